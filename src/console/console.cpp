@@ -1,0 +1,141 @@
+#include "console/console.h"
+
+#include <cstdio>
+
+#include "runtime/ending.h"
+
+namespace devuva {
+
+void Console::Put(uint8_t code) {
+    if (screen_.Put(code)) device_.Bell();
+}
+
+void Console::AfterWrite() {
+    if (keyboard_.BreakRequested()) ActOnBreak();
+}
+
+void Console::WriteText(std::string_view text) {
+    for (char c : text) Put(static_cast<uint8_t>(c));
+    AfterWrite();
+}
+
+void Console::WriteChar(uint8_t code) {
+    Put(code);
+    AfterWrite();
+}
+
+void Console::WriteNumber(int64_t value) {
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+    WriteText(std::string_view(digits, static_cast<std::size_t>(length)));
+}
+
+void Console::WriteLine(std::string_view text) {
+    for (char c : text) Put(static_cast<uint8_t>(c));
+    Put(13);
+    Put(10);
+    AfterWrite();
+}
+
+bool Console::KeyWaiting() {
+    if (keyboard_.pendingScan != 0 || !keyboard_.Empty()) return true;
+    device_.Poll(keyboard_);
+    return !keyboard_.Empty();
+}
+
+Key Console::NextKey() {
+    Key key;
+    while (true) {
+        if (keyboard_.BreakRequested()) ActOnBreak();
+        if (keyboard_.Pop(key)) return key;
+        device_.WaitForInput(screen_, keyboard_);
+    }
+}
+
+uint8_t Console::GetKey() {
+    if (keyboard_.BreakRequested()) ActOnBreak();
+    if (keyboard_.pendingScan != 0) {
+        const uint8_t scan = keyboard_.pendingScan;
+        keyboard_.pendingScan = 0;
+        return scan;
+    }
+    const Key key = NextKey();
+    if (key.code == 0) keyboard_.pendingScan = key.scan;
+    return key.code;
+}
+
+ShortText Console::ReadLine() {
+    // The line keeps the characters erased last, so Ctrl-D and Ctrl-F can
+    // bring them back: `filled` marks how far the buffer still holds them.
+    char buffer[kLineCapacity];
+    std::size_t length = 0;
+    std::size_t filled = 0;
+    // A scan code left over belongs to a key without a character, which the
+    // line input ignores.
+    keyboard_.pendingScan = 0;
+    auto erase = [&] {
+        Put(8);
+        Put(' ');
+        Put(8);
+        --length;
+    };
+    auto recall = [&] {
+        Put(static_cast<uint8_t>(buffer[length]));
+        ++length;
+    };
+    while (true) {
+        const Key key = NextKey();
+        switch (key.code) {
+            case 0:
+                break;  // a key without a character code
+            case 13:
+                Put(13);
+                Put(10);
+                AfterWrite();
+                {
+                    ShortText line;
+                    line.Assign(std::string_view(buffer, length));
+                    return line;
+                }
+            case 8:   // Backspace
+            case 19:  // Ctrl-S
+                if (length > 0) erase();
+                break;
+            case 27:  // Esc
+            case 1:   // Ctrl-A
+                while (length > 0) erase();
+                break;
+            case 4:  // Ctrl-D
+                if (length < filled) recall();
+                break;
+            case 6:  // Ctrl-F
+                while (length < filled) recall();
+                break;
+            default:
+                if (key.code < 32 || length == kLineCapacity) break;
+                buffer[length++] = static_cast<char>(key.code);
+                if (length > filled) filled = length;
+                Put(key.code);
+                break;
+        }
+        AfterWrite();
+    }
+}
+
+void Console::EndProgram(int status) {
+    device_.Show(screen_);
+    throw ProgramEnd{ProgramEnd::Kind::kNormal, status, {}};
+}
+
+void Console::ActOnBreak() {
+    keyboard_.ClearBreak();
+    keyboard_.Flush();
+    Put('^');
+    Put('C');
+    Put(13);
+    Put(10);
+    device_.Show(screen_);
+    throw ProgramEnd{ProgramEnd::Kind::kBreak, 255, "^C\r\n"};
+}
+
+}  // namespace devuva

@@ -1,0 +1,63 @@
+// The text console the program is written against: the screen, the keyboard
+// and the clock, with the old console's rules. Writes go to the screen at once;
+// the device shows them where the program waits. Ctrl-C sets the break
+// request, acted on at the next GetKey or at the end of the next write: the
+// key queue is emptied, "^C" and a line end are written, and the program
+// ends with status 255.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/device.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "runtime/short_text.h"
+
+namespace devuva {
+
+class Console {
+public:
+    static constexpr std::size_t kLineCapacity = 126;
+
+    explicit Console(Device& device) : device_(device) {}
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    Keyboard& keyboard() { return keyboard_; }
+    Device& device() { return device_; }
+
+    void ClearScreen() { screen_.Clear(); }
+    void MoveCursor(uint8_t column, uint8_t row) { screen_.MoveCursor(column, row); }
+    void SetTextColour(uint8_t colour) { screen_.SetTextColour(colour); }
+
+    void WriteText(std::string_view text);
+    void WriteChar(uint8_t code);
+    void WriteNumber(int64_t value);
+    void WriteLine(std::string_view text);
+
+    // True if a scan code is pending or a key is queued; removes nothing.
+    bool KeyWaiting();
+    // Waits for a key and returns its character code; a key without one gives
+    // 0 and leaves its scan code for the next call.
+    uint8_t GetKey();
+    // An edited line of at most 126 characters, echoed at the cursor.
+    ShortText ReadLine();
+    // Waits ms milliseconds; keys that come meanwhile stay queued.
+    void PauseMs(uint16_t ms) { device_.Pause(screen_, ms, keyboard_); }
+    void SetCursorShape(uint8_t start, uint8_t end) { device_.SetCursorShape(start, end); }
+    // Ends the program with that status; the screen stays as it is.
+    [[noreturn]] void EndProgram(int status);
+
+private:
+    void Put(uint8_t code);
+    void AfterWrite();
+    Key NextKey();
+    [[noreturn]] void ActOnBreak();
+
+    Device& device_;
+    Screen screen_;
+    Keyboard keyboard_;
+};
+
+}  // namespace devuva

@@ -1,0 +1,36 @@
+// The seam between the console and whatever shows it. A device shows the
+// screen, feeds keys into the keyboard, keeps time and sounds the bell; the
+// terminal device does it on a real terminal, the scripted device in tests.
+// Output happens only where the program waits, so a device draws in Show and
+// in the waits, never on each write.
+#pragma once
+
+#include <cstdint>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "runtime/random.h"
+
+namespace devuva {
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Brings what the user sees up to date with the screen and the cursor.
+    virtual void Show(const Screen& screen) = 0;
+    // Takes whatever input is ready into the keyboard, without waiting.
+    virtual void Poll(Keyboard& keyboard) = 0;
+    // Waits until input comes (a key or a break request), showing the screen
+    // first, and takes it into the keyboard.
+    virtual void WaitForInput(const Screen& screen, Keyboard& keyboard) = 0;
+    // Waits ms milliseconds, showing the screen first; input that comes
+    // meanwhile is taken into the keyboard and stays queued.
+    virtual void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) = 0;
+    virtual void Bell() = 0;
+    // The cursor's first and last scan line; bit 5 of start hides it.
+    virtual void SetCursorShape(uint8_t start, uint8_t end) = 0;
+    virtual TimeOfDay Now() = 0;
+};
+
+}  // namespace devuva

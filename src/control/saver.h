@@ -1,0 +1,17 @@
+// The program from start-up to its end: the setup dialogue, the frame loop and
+// the endings.
+#pragma once
+
+#include "console/console.h"
+#include "control/saver_state.h"
+#include "runtime/ending.h"
+#include "runtime/random.h"
+
+namespace devuva {
+
+// Runs the saver and returns how it ended. On a break or a signal the
+// record's appended bytes are written out first, so it holds whole frames;
+// after a fatal I/O error they are lost, as the report says.
+ProgramEnd RunSaver(SaverState& state, Console& console, Random& random);
+
+}  // namespace devuva
