@@ -15,7 +15,8 @@ void Console::AfterWrite() {
 }
 
 void Console::WriteText(std::string_view text) {
-    for (char c : text) Put(static_cast<uint8_t>(c));
+    for (char c : text)
+        Put(static_cast<uint8_t>(c));
     AfterWrite();
 }
 
@@ -31,7 +32,8 @@ void Console::WriteNumber(int64_t value) {
 }
 
 void Console::WriteLine(std::string_view text) {
-    for (char c : text) Put(static_cast<uint8_t>(c));
+    for (char c : text)
+        Put(static_cast<uint8_t>(c));
     Put(13);
     Put(10);
     AfterWrite();
@@ -103,13 +105,15 @@ ShortText Console::ReadLine() {
                 break;
             case 27:  // Esc
             case 1:   // Ctrl-A
-                while (length > 0) erase();
+                while (length > 0)
+                    erase();
                 break;
             case 4:  // Ctrl-D
                 if (length < filled) recall();
                 break;
             case 6:  // Ctrl-F
-                while (length < filled) recall();
+                while (length < filled)
+                    recall();
                 break;
             default:
                 if (key.code < 32 || length == kLineCapacity) break;

@@ -17,7 +17,7 @@
 namespace devuva {
 
 class Console {
-public:
+  public:
     static constexpr std::size_t kLineCapacity = 126;
 
     explicit Console(Device& device) : device_(device) {}
@@ -49,7 +49,7 @@ public:
     // Ends the program with that status; the screen stays as it is.
     [[noreturn]] void EndProgram(int status);
 
-private:
+  private:
     void Put(uint8_t code);
     void AfterWrite();
     Key NextKey();

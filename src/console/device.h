@@ -14,7 +14,7 @@
 namespace devuva {
 
 class Device {
-public:
+  public:
     virtual ~Device() = default;
 
     // Brings what the user sees up to date with the screen and the cursor.

@@ -17,7 +17,7 @@ struct Key {
 };
 
 class Keyboard {
-public:
+  public:
     static constexpr std::size_t kCapacity = 256;
 
     // Queues a key; a full queue drops it, as a full key buffer did.
@@ -35,7 +35,7 @@ public:
     bool BreakRequested() const { return breakRequested_; }
     void ClearBreak() { breakRequested_ = false; }
 
-private:
+  private:
     std::array<Key, kCapacity> keys_{};
     std::size_t head_ = 0;
     std::size_t count_ = 0;

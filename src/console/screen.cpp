@@ -5,7 +5,9 @@
 
 namespace devuva {
 
-Screen::Screen() { cells_.fill(Cell{' ', kStartAttr}); }
+Screen::Screen() {
+    cells_.fill(Cell{' ', kStartAttr});
+}
 
 void Screen::Clear() {
     cells_.fill(Cell{' ', attr_});
@@ -71,7 +73,8 @@ std::string Screen::RowText(int row) const {
 
 std::string Screen::TextDump() const {
     std::string dump;
-    for (int row = 1; row <= kRows; ++row) dump += RowText(row) + '\n';
+    for (int row = 1; row <= kRows; ++row)
+        dump += RowText(row) + '\n';
     return dump;
 }
 

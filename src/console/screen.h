@@ -18,7 +18,7 @@ struct Cell {
 };
 
 class Screen {
-public:
+  public:
     static constexpr int kColumns = 80;
     static constexpr int kRows = 25;
     static constexpr uint8_t kStartAttr = 0x07;  // light grey on black
@@ -52,7 +52,7 @@ public:
     // One row's characters as the text dump shows them.
     std::string RowText(int row) const;
 
-private:
+  private:
     static int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
     void LineFeed();
 

@@ -4,7 +4,9 @@
 
 namespace devuva {
 
-ScriptedDevice& ScriptedDevice::Press(Key key) { return PressAt(ScriptEnd(), key); }
+ScriptedDevice& ScriptedDevice::Press(Key key) {
+    return PressAt(ScriptEnd(), key);
+}
 
 ScriptedDevice& ScriptedDevice::Type(std::string_view characters) {
     return TypeAt(ScriptEnd(), characters);
@@ -19,7 +21,8 @@ ScriptedDevice& ScriptedDevice::PressAt(uint64_t atMs, Key key) {
 }
 
 ScriptedDevice& ScriptedDevice::TypeAt(uint64_t atMs, std::string_view characters) {
-    for (char c : characters) PressAt(atMs, CharKey(static_cast<uint8_t>(c)));
+    for (char c : characters)
+        PressAt(atMs, CharKey(static_cast<uint8_t>(c)));
     return *this;
 }
 
@@ -58,7 +61,9 @@ void ScriptedDevice::Deliver(Keyboard& keyboard) {
     }
 }
 
-void ScriptedDevice::Poll(Keyboard& keyboard) { Deliver(keyboard); }
+void ScriptedDevice::Poll(Keyboard& keyboard) {
+    Deliver(keyboard);
+}
 
 void ScriptedDevice::WaitForInput(const Screen& screen, Keyboard& keyboard) {
     Show(screen);

@@ -18,7 +18,7 @@ struct ScriptExhausted {
 };
 
 class ScriptedDevice : public Device {
-public:
+  public:
     // Keys that arrive at the current end of the script (at once, if nothing
     // is scheduled later).
     ScriptedDevice& Type(std::string_view characters);
@@ -47,7 +47,7 @@ public:
     bool cursorVisible = true;
     Screen shown;  // the screen as it was last shown
 
-private:
+  private:
     struct Event {
         uint64_t atMs;
         bool isBreak;
@@ -62,8 +62,12 @@ private:
 };
 
 // The key of a printable character or a control code.
-constexpr Key CharKey(uint8_t code) { return Key{code, 0}; }
+constexpr Key CharKey(uint8_t code) {
+    return Key{code, 0};
+}
 // A key without a character code, known by its scan code.
-constexpr Key ScanKey(uint8_t scan) { return Key{0, scan}; }
+constexpr Key ScanKey(uint8_t scan) {
+    return Key{0, scan};
+}
 
 }  // namespace devuva

@@ -13,9 +13,9 @@ enum IoError : uint16_t {
     kIoTooManyOpenFiles = 4,
     kIoAccessDenied = 5,
     kIoInvalidHandle = 6,
-    kIoDiskWrite = 101,       // fewer bytes written than asked
-    kIoNotAssigned = 102,     // file not bound to a name
-    kIoNotOpen = 103,         // file not open
+    kIoDiskWrite = 101,    // fewer bytes written than asked
+    kIoNotAssigned = 102,  // file not bound to a name
+    kIoNotOpen = 103,      // file not open
     kIoNotOpenForInput = 104,
     kIoNotOpenForOutput = 105,
     kIoBadNumber = 106,       // invalid numeric format

@@ -13,7 +13,8 @@ uint16_t RandomBelow(Random& random, uint16_t n) {
 }
 
 void SeedRandom(Random& random, TimeOfDay now) {
-    random.seed = (static_cast<uint32_t>(now.hour) << 24) | (static_cast<uint32_t>(now.minute) << 16) |
+    random.seed = (static_cast<uint32_t>(now.hour) << 24) |
+                  (static_cast<uint32_t>(now.minute) << 16) |
                   (static_cast<uint32_t>(now.second) << 8) | now.hundredths;
 }
 

@@ -1,0 +1,26 @@
+// The endless loop that draws one frame every 100 ms. A live run draws a
+// direction and a run length and shows that many frames; a replay shows one
+// stored position a pass. The loop is left only by ending the program.
+#pragma once
+
+#include "console/console.h"
+#include "control/saver_state.h"
+#include "runtime/random.h"
+
+namespace devuva {
+
+inline constexpr uint16_t kFrameMs = 100;
+
+// The colour handling at the start of every frame, by colourMode.
+void ApplyColourMode(SaverState& state, Console& console, Random& random);
+// One frame, the stepIndex-th of its run.
+void DrawFrame(SaverState& state, Console& console, Random& random);
+// Acts on one key read while the item moves.
+void HandleKey(SaverState& state, Console& console, uint8_t key);
+// "0": asks whether to keep the record, then ends.
+[[noreturn]] void AskToQuit(SaverState& state, Console& console);
+// The record is used up: waits for a key, then ends.
+[[noreturn]] void EndReplay(SaverState& state, Console& console);
+[[noreturn]] void RunFrameLoop(SaverState& state, Console& console, Random& random);
+
+}  // namespace devuva

@@ -1,0 +1,48 @@
+#include "control/saver.h"
+
+#include "control/frame_loop.h"
+#include "control/setup_dialogue.h"
+#include "display/palette.h"
+#include "motion/motion.h"
+#include "record/record.h"
+#include "record/replay_reader.h"
+
+namespace devuva {
+
+namespace {
+
+[[noreturn]] void StartAndRun(SaverState& state, Console& console, Random& random) {
+    state.blinkCount = 0;
+    state.replaying = false;
+    BindRecord(state);
+    RunSetupDialogue(state, console);
+    if (!state.replaying) CreateRecord(state);
+    SeedRandom(random, console.device().Now());
+    PickStart(state, random);
+    state.colour = palette::kLightGrey;
+    if (state.replaying) CountRecordLines(state);
+    RunFrameLoop(state, console, random);
+}
+
+}  // namespace
+
+ProgramEnd RunSaver(SaverState& state, Console& console, Random& random) {
+    try {
+        StartAndRun(state, console, random);
+    } catch (ProgramEnd& end) {
+        switch (end.kind) {
+            case ProgramEnd::Kind::kBreak:
+            case ProgramEnd::Kind::kSignal:
+                state.recordFile.SaveBuffered();
+                break;
+            case ProgramEnd::Kind::kFatal:
+                state.recordFile.Abandon();
+                break;
+            case ProgramEnd::Kind::kNormal:
+                break;
+        }
+        return end;
+    }
+}
+
+}  // namespace devuva

@@ -1,0 +1,63 @@
+#include "control/setup_dialogue.h"
+
+#include "control/screen_control.h"
+#include "record/record.h"
+
+namespace devuva {
+
+namespace {
+constexpr uint8_t kEnter = 13;
+}  // namespace
+
+void RunSetupDialogue(SaverState& state, Console& console) {
+    console.ClearScreen();
+    console.WriteLine("Sporic v textovem rezimu");
+    console.WriteText("0 - Konec; Pro mody 0 a 3 plati: +/-  zmena barvy");
+
+    console.MoveCursor(3, 5);
+    console.WriteText("Urcete mod (0,1,2,3) > ");
+    // Only "0" to "3" end the loop, as characters or as the scan code of a
+    // key without one (Alt+B, Alt+N, Alt+M); the rest are taken silently.
+    do {
+        state.lastKey = console.GetKey();
+        state.colourMode = static_cast<uint8_t>(state.lastKey - '0');
+    } while (state.colourMode >= 4);
+    console.WriteChar(state.lastKey);
+
+    console.MoveCursor(3, 6);
+    console.WriteText("Pokud chcete zopakovat ulozeny zaznam, stisknete Enter");
+    state.lastKey = console.GetKey();
+    if (state.lastKey == kEnter) {
+        state.replaying = true;
+        CheckRecording(state, console);
+    }
+
+    console.MoveCursor(3, 8);
+    console.WriteText("Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') > ");
+    // Whatever came is echoed; a control code acts on the cursor.
+    state.lastKey = console.GetKey();
+    console.WriteChar(state.lastKey);
+    if (state.lastKey == '0') {
+        state.shownText.Assign("X");
+    } else {
+        console.MoveCursor(3, 9);
+        console.WriteText("Napiste Vas text > ");
+        state.shownText = console.ReadLine();
+    }
+
+    console.ClearScreen();
+    HideCursor(console);
+}
+
+void CheckRecording(SaverState& state, Console& console) {
+    if (TryOpenRecord(state) != 0) {
+        console.MoveCursor(3, 7);
+        console.WriteLine("Soubor DEVUVA.POS neexistuje!                             ");
+        state.colourMode = 0;
+        state.replaying = false;
+        return;
+    }
+    OpenRecord(state);
+}
+
+}  // namespace devuva

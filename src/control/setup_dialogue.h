@@ -1,0 +1,18 @@
+// The question screen met first: the colour mode, replay or not, and the "X"
+// or a message of the user's own. Texts are written in the start-up
+// attribute, since nothing sets a colour before the frame loop.
+#pragma once
+
+#include "console/console.h"
+#include "control/saver_state.h"
+
+namespace devuva {
+
+// Sets colourMode, replaying, lastKey and shownText; leaves the screen
+// cleared and the cursor hidden.
+void RunSetupDialogue(SaverState& state, Console& console);
+// Asked for a replay: a record that cannot be opened is reported on row 7 and
+// turns the run into a live one in mode 0.
+void CheckRecording(SaverState& state, Console& console);
+
+}  // namespace devuva
