@@ -1,0 +1,167 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/scripted_device.h"
+#include "runtime/ending.h"
+
+namespace devuva {
+namespace {
+
+struct ConsoleFixture : testing::Test {
+    ScriptedDevice device;
+    Console console{device};
+};
+
+using ConsoleKeys = ConsoleFixture;
+
+TEST_F(ConsoleKeys, KeyWithoutCharacterArrivesAsZeroThenItsScanCode) {
+    device.Press(ScanKey(0x3B)).Type("a");
+    EXPECT_EQ(console.GetKey(), 0);
+    EXPECT_TRUE(console.KeyWaiting());  // the pending scan code counts
+    EXPECT_EQ(console.GetKey(), 0x3B);
+    EXPECT_EQ(console.GetKey(), 'a');
+    EXPECT_FALSE(console.KeyWaiting());
+}
+
+TEST_F(ConsoleKeys, PauseKeepsKeysQueuedAndAdvancesTheClock) {
+    device.TypeAt(50, "x");
+    EXPECT_FALSE(console.KeyWaiting());
+    console.PauseMs(100);
+    EXPECT_EQ(device.nowMs, 100u);
+    EXPECT_TRUE(console.KeyWaiting());
+    EXPECT_EQ(console.GetKey(), 'x');
+}
+
+TEST_F(ConsoleKeys, WritingANumberUsesTheFewestDigits) {
+    console.WriteNumber(0);
+    console.WriteNumber(255);
+    console.WriteNumber(-7);
+    EXPECT_EQ(console.screen().RowText(1).substr(0, 6), "0255-7");
+}
+
+TEST_F(ConsoleKeys, WriteLineEndsWithCarriageReturnAndLineFeed) {
+    console.MoveCursor(10, 4);
+    console.WriteLine("ab");
+    EXPECT_EQ(console.screen().CursorColumn(), 1);
+    EXPECT_EQ(console.screen().CursorRow(), 5);
+}
+
+TEST_F(ConsoleKeys, BellSoundsThroughTheDevice) {
+    console.WriteChar(7);
+    console.WriteText("a\ab");
+    EXPECT_EQ(device.bells, 2u);
+}
+
+// The break request is acted on at the next GetKey or at the end of the next
+// write: the queue is emptied, "^C" and a line end written, status 255.
+TEST_F(ConsoleKeys, BreakEndsAtTheNextWriteWithCaretC) {
+    device.TypeAt(10, "abc").BreakAt(20);
+    console.PauseMs(30);
+    EXPECT_TRUE(console.KeyWaiting());  // KeyWaiting ignores the request
+    console.MoveCursor(5, 2);
+    try {
+        console.WriteText("xy");
+        FAIL() << "the write did not end the program";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.kind, ProgramEnd::Kind::kBreak);
+        EXPECT_EQ(end.status, 255);
+        EXPECT_EQ(end.farewell, "^C\r\n");
+    }
+    EXPECT_EQ(console.screen().RowText(2).substr(4, 4), "xy^C");
+    EXPECT_EQ(console.screen().CursorRow(), 3);
+    EXPECT_EQ(console.screen().CursorColumn(), 1);
+    EXPECT_FALSE(console.KeyWaiting());
+}
+
+TEST_F(ConsoleKeys, BreakWhileWaitingForAKeyEndsTheProgram) {
+    device.BreakAt(5).TypeAt(10, "a");
+    EXPECT_THROW(console.GetKey(), ProgramEnd);
+}
+
+TEST_F(ConsoleKeys, CursorShapeBit5HidesTheCursor) {
+    console.SetCursorShape(0x30, 0);
+    EXPECT_FALSE(device.cursorVisible);
+    console.SetCursorShape(8, 9);
+    EXPECT_TRUE(device.cursorVisible);
+}
+
+// ReadLine: keys in, the line and what the echo left on the screen out.
+struct LineCase {
+    const char* name;
+    std::vector<Key> keys;
+    std::string want;
+};
+
+Key K(char c) {
+    return CharKey(static_cast<uint8_t>(c));
+}
+
+std::vector<Key> Keys(std::string_view text) {
+    std::vector<Key> keys;
+    for (char c : text)
+        keys.push_back(K(c));
+    return keys;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class ReadLineEdits : public testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLineEdits, GiveTheEditedLineAndEchoIt) {
+    ScriptedDevice device;
+    Console console(device);
+    for (Key key : GetParam().keys + Keys("\r"))
+        device.Press(key);
+    console.MoveCursor(3, 9);
+    const ShortText line = console.ReadLine();
+    EXPECT_EQ(line.View(), GetParam().want);
+    // The echo shows exactly the line, and Enter went to the next row.
+    std::string shown;
+    for (std::size_t i = 0; i <= GetParam().want.size(); ++i)
+        shown.push_back(static_cast<char>(console.screen().At(3 + static_cast<int>(i), 9).code));
+    EXPECT_EQ(shown, GetParam().want + " ");
+    EXPECT_EQ(console.screen().CursorColumn(), 1);
+    EXPECT_EQ(console.screen().CursorRow(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ReadLineEdits,
+    testing::Values(LineCase{"Plain", Keys("hello"), "hello"}, LineCase{"Empty", {}, ""},
+                    LineCase{"Backspace", Keys("abc\b"), "ab"},
+                    LineCase{"BackspaceOnEmptyLine", Keys("\b\ba"), "a"},
+                    LineCase{"CtrlSErasesOne", Keys("abc\x13"), "ab"},
+                    LineCase{"EscErasesAll", Keys("abc\x1bxy"), "xy"},
+                    LineCase{"CtrlAErasesAll", Keys("abc\x01"), ""},
+                    LineCase{"CtrlDBringsBackOne", Keys("abcd\b\b\b\x04"), "ab"},
+                    LineCase{"CtrlFBringsBackAll", Keys("abcd\x1b\x06"), "abcd"},
+                    LineCase{"CtrlDAfterRetypeBringsBackTheRest", Keys("abcd\b\b\bX\x06"), "aXcd"},
+                    LineCase{"RecallStopsAtWhatWasTyped", Keys("ab\x04\x04\x06"), "ab"},
+                    LineCase{"OtherControlCodesIgnored", Keys("a\t\x07\x02\x1a b"), "a b"},
+                    LineCase{"KeysWithoutCodeIgnored",
+                             Keys("a") + std::vector<Key>{ScanKey(0x3B)} + Keys("b"), "ab"},
+                    LineCase{"HighCodesTaken", std::vector<Key>{CharKey(0x82), CharKey(0xFE)},
+                             "\x82\xFE"}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadLine, TakesAtMost126Characters) {
+    ScriptedDevice device;
+    Console console(device);
+    device.Type(std::string(130, 'x') + "\b" + "yz\r");
+    const ShortText line = console.ReadLine();
+    EXPECT_EQ(line.View(), std::string(125, 'x') + "y");
+}
+
+TEST(ReadLine, ForgetsAScanCodeLeftPending) {
+    ScriptedDevice device;
+    Console console(device);
+    device.Press(ScanKey(0x3B)).Type("q\r");
+    EXPECT_EQ(console.GetKey(), 0);
+    EXPECT_EQ(console.ReadLine().View(), "q");
+}
+
+}  // namespace
+}  // namespace devuva

@@ -1,0 +1,133 @@
+#include "motion/motion.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace devuva {
+namespace {
+
+using Directions = std::set<int>;
+
+// Given a position and a direction, steps (or not) and applies the border
+// rules over many seeds; the directions that can come out, and the position.
+struct BorderCase {
+    const char* name;
+    uint8_t x, y, direction;
+    int steps;  // StepOnce + KeepInside pairs; 0 means KeepInside alone
+    uint8_t wantX, wantY;
+    Directions allowed;  // empty: the direction must stay as it was, nothing drawn
+};
+
+class BorderRules : public testing::TestWithParam<BorderCase> {};
+
+TEST_P(BorderRules, TurnTheItemAwayOnlyAtTheirValues) {
+    const BorderCase& c = GetParam();
+    Directions seen;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        SaverState state;
+        state.posX = c.x;
+        state.posY = c.y;
+        state.direction = c.direction;
+        state.runLength = 99;  // a marker: any draw replaces it
+        Random random{seed * 2654435761u};
+        if (c.steps == 0) KeepInside(state, random);
+        for (int i = 0; i < c.steps; ++i) {
+            StepOnce(state);
+            KeepInside(state, random);
+        }
+        ASSERT_EQ(state.posX, c.wantX) << "seed " << seed;
+        ASSERT_EQ(state.posY, c.wantY) << "seed " << seed;
+        if (c.allowed.empty()) {
+            ASSERT_EQ(state.direction, c.direction);
+            ASSERT_EQ(state.runLength, 99) << "nothing may be drawn";
+        } else {
+            ASSERT_NE(state.runLength, 99) << "at least one draw";
+            ASSERT_TRUE(c.allowed.count(state.direction)) << int(state.direction);
+            seen.insert(state.direction);
+        }
+    }
+    EXPECT_EQ(seen, c.allowed) << "every allowed direction should come out for some seed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BorderRules,
+    testing::Values(BorderCase{"LeftEdgeRow10", 1, 10, 6, 0, 1, 10, {0, 1, 2, 3, 4}},
+                    BorderCase{"LeftEdgeAlreadyInward", 1, 10, 2, 0, 1, 10, {0, 1, 2, 3, 4}},
+                    BorderCase{"BottomRightCorner", 79, 24, 3, 0, 79, 24, {0, 6, 7}},
+                    BorderCase{"TopLeftCorner", 1, 1, 0, 0, 1, 1, {2, 3, 4}},
+                    BorderCase{"TopRightCorner", 79, 1, 0, 0, 79, 1, {4, 5, 6}},
+                    BorderCase{"BottomLeftCorner", 1, 24, 4, 0, 1, 24, {0, 1, 2}},
+                    BorderCase{"Middle", 40, 12, 5, 0, 40, 12, {}},
+                    BorderCase{"CornerStepsOut", 79, 24, 3, 1, 80, 25, {}},
+                    BorderCase{"PastTheRightEdge", 80, 10, 2, 1, 81, 10, {}},
+                    BorderCase{"WrapPast255", 255, 10, 2, 1, 1, 10, {0, 1, 2, 3, 4}},
+                    BorderCase{"BackFromOutside", 85, 10, 6, 6, 79, 10, {0, 4, 5, 6, 7}},
+                    BorderCase{"TopEdgeUp", 40, 1, 0, 1, 40, 1, {2, 3, 4, 5, 6}},
+                    BorderCase{"BadDirectionStaysPut", 40, 12, 9, 1, 40, 12, {}}),
+    [](const testing::TestParamInfo<BorderCase>& info) { return std::string(info.param.name); });
+
+TEST(StepOnce, FollowsTheClockwiseTableModulo256) {
+    const int want[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    for (uint8_t d = 0; d < 8; ++d) {
+        SaverState state;
+        state.posX = 0;
+        state.posY = 0;
+        state.direction = d;
+        StepOnce(state);
+        EXPECT_EQ(state.posX, static_cast<uint8_t>(want[d][0])) << int(d);
+        EXPECT_EQ(state.posY, static_cast<uint8_t>(want[d][1])) << int(d);
+    }
+}
+
+TEST(PickStart, NeverGivesColumnOrRowZero) {
+    std::set<int> columns, rows;
+    for (uint32_t seed = 0; seed < 3000; ++seed) {
+        SaverState state;
+        Random random{seed};
+        PickStart(state, random);
+        ASSERT_GE(state.posX, 1);
+        ASSERT_LE(state.posX, 79);
+        ASSERT_GE(state.posY, 1);
+        ASSERT_LE(state.posY, 24);
+        columns.insert(state.posX);
+        rows.insert(state.posY);
+    }
+    EXPECT_EQ(columns.size(), 79u);
+    EXPECT_EQ(rows.size(), 24u);
+}
+
+TEST(PickStart, DrawsBothAgainColumnFirst) {
+    // Find a seed whose first column draw is 0: the start must then be the
+    // second pair of draws, not the first row with a new column.
+    for (uint32_t seed = 0;; ++seed) {
+        Random probe{seed};
+        if (RandomBelow(probe, 80) != 0) continue;
+        RandomBelow(probe, 25);
+        const uint16_t x = RandomBelow(probe, 80);
+        const uint16_t y = RandomBelow(probe, 25);
+        if (x == 0 || y == 0) continue;
+        SaverState state;
+        Random random{seed};
+        PickStart(state, random);
+        EXPECT_EQ(state.posX, x);
+        EXPECT_EQ(state.posY, y);
+        EXPECT_EQ(random.seed, probe.seed);
+        return;
+    }
+}
+
+TEST(PickDirection, DrawsDirectionThenRunLength) {
+    Random probe{77};
+    const uint16_t direction = RandomBelow(probe, 8);
+    const uint16_t runLength = RandomBelow(probe, 80);
+    SaverState state;
+    Random random{77};
+    PickDirection(state, random);
+    EXPECT_EQ(state.direction, direction);
+    EXPECT_EQ(state.runLength, runLength);
+}
+
+}  // namespace
+}  // namespace devuva

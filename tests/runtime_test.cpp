@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "runtime/ending.h"
+#include "runtime/io_error.h"
+#include "runtime/random.h"
+#include "runtime/round_nearest.h"
+
+namespace devuva {
+namespace {
+
+TEST(RoundNearest, RoundsHalvesToTheEvenNeighbour) {
+    const std::pair<long double, int32_t> cases[] = {{0.5L, 0},     {1.5L, 2},
+                                                     {2.5L, 2},     {3.5L, 4},
+                                                     {-0.5L, 0},    {-1.5L, -2},
+                                                     {0.49L, 0},    {0.51L, 1},
+                                                     {10.25L, 10},  {22.75L, 23},
+                                                     {12.5L, 12},   {37.5L, 38},
+                                                     {104.0L, 104}, {-2147483648.0L, INT32_MIN}};
+    for (auto [value, want] : cases)
+        EXPECT_EQ(RoundNearest(value), want) << value;
+}
+
+TEST(RandomBelow, StaysBelowNAndAdvancesOnEveryDraw) {
+    Random random{12345};
+    uint32_t seen = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const uint32_t before = random.seed;
+        const uint16_t value = RandomBelow(random, 16);
+        ASSERT_LT(value, 16);
+        ASSERT_NE(random.seed, before);
+        seen |= 1u << value;
+    }
+    EXPECT_EQ(seen, 0xFFFFu) << "every value of 0-15 should come up";
+    EXPECT_EQ(RandomBelow(random, 1), 0);
+    EXPECT_EQ(RandomBelow(random, 0), 0);
+}
+
+TEST(RandomBelow, SameSeedSameSequence) {
+    Random a, b;
+    SeedRandom(a, {13, 45, 7, 99});
+    SeedRandom(b, {13, 45, 7, 99});
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(RandomBelow(a, 80), RandomBelow(b, 80));
+    Random c;
+    SeedRandom(c, {13, 45, 7, 98});
+    EXPECT_NE(c.seed, a.seed);
+}
+
+TEST(IoErrorFromErrno, MapsUnixErrorsToTheOldNumbers) {
+    const std::tuple<int, IoDirection, uint16_t> cases[] = {
+        {ENOENT, IoDirection::kOther, 2},  {ENOTDIR, IoDirection::kOther, 3},
+        {ELOOP, IoDirection::kOther, 3},   {EMFILE, IoDirection::kOther, 4},
+        {EACCES, IoDirection::kOther, 5},  {EISDIR, IoDirection::kOther, 5},
+        {EBADF, IoDirection::kOther, 6},   {ENOSPC, IoDirection::kWriting, 101},
+        {EROFS, IoDirection::kOther, 150}, {ENXIO, IoDirection::kOther, 152},
+        {EIO, IoDirection::kWriting, 160}, {EIO, IoDirection::kReading, 161},
+        {EINVAL, IoDirection::kOther, 162}};
+    for (auto [error, direction, want] : cases)
+        EXPECT_EQ(IoErrorFromErrno(error, direction), want);
+}
+
+TEST(FatalReport, HasThreeDigitsAndAnUpperCaseHexLocation) {
+    EXPECT_EQ(FormatRuntimeError(5, {0x0001, 0x00AB}), "Runtime error 005 at 0001:00AB.\r\n");
+    EXPECT_EQ(FormatRuntimeError(106, {0xBEEF, 0x0C0D}), "Runtime error 106 at BEEF:0C0D.\r\n");
+    try {
+        FailIo(150, {2, 3});
+        FAIL();
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.kind, ProgramEnd::Kind::kFatal);
+        EXPECT_EQ(end.status, 150);
+        EXPECT_EQ(end.farewell, "Runtime error 150 at 0002:0003.\r\n");
+    }
+}
+
+}  // namespace
+}  // namespace devuva
