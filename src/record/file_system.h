@@ -10,7 +10,7 @@
 namespace devuva {
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     virtual int Open(const char* path, int flags, mode_t mode) = 0;
     virtual ssize_t Read(int fd, void* buffer, std::size_t size) = 0;

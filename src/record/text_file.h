@@ -9,6 +9,7 @@
 // failure of the statement.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,14 +18,14 @@
 namespace devuva {
 
 class TextFile {
-public:
+  public:
     static constexpr std::size_t kBufferSize = 128;
     static constexpr std::size_t kNameCapacity = 80;
 
     enum class Mode : uint8_t { kClosed, kReading, kWriting };
 
     // Binds the handle to a name; opens nothing, cannot fail. The handle must
-    // be closed.
+    // be closed. A name longer than kNameCapacity is cut there.
     void Bind(std::string_view name);
     // Creates the file empty (an existing one is cut to length 0) and opens it
     // for writing. Closes the handle first if it is open.
@@ -34,16 +35,27 @@ public:
     void OpenForReading();
     // Appends bytes through the write buffer.
     void Write(std::string_view bytes);
-    // Writes out a write buffer, then closes.
+    // Writes out a write buffer, then closes. The descriptor is released even
+    // when that last write fails.
     void Close();
     // Deletes the file by its name; the handle must be closed.
     void Erase();
 
     // Reading through the read buffer, refilled as it empties. PeekByte gives
     // false at the end of the file (or after a failure) and leaves the byte
-    // unread; Advance consumes the byte that PeekByte gave.
-    bool PeekByte(uint8_t& byte);
-    void Advance();
+    // unread; Advance consumes the byte that PeekByte gave. Both are inline for
+    // the bytes already buffered, so a long record is read at memory speed and
+    // the refill is the only call into the file system.
+    bool PeekByte(uint8_t& byte) {
+        if (bufferPos_ < bufferEnd_ && result_ == 0) {
+            byte = buffer_[bufferPos_];
+            return true;
+        }
+        return PeekAfterRefill(byte);
+    }
+    void Advance() {
+        if (bufferPos_ < bufferEnd_ && result_ == 0) ++bufferPos_;
+    }
 
     // Writes out what is buffered without closing (the program's endings on a
     // break or signal keep every appended frame). Errors are ignored.
@@ -51,6 +63,9 @@ public:
     // Closes the descriptor without writing the buffer out: the bytes are lost.
     void Abandon();
 
+    // Records a failure found above the layer (a token that is not a number),
+    // unless one is already pending.
+    void Fail(uint16_t error);
     // The result of the operations since the last call, then 0 again.
     uint16_t TakeResult();
     uint16_t Result() const { return result_; }
@@ -59,10 +74,11 @@ public:
     // Tests put a file system of their own here.
     void UseFileSystem(FileSystem& fileSystem) { fs_ = &fileSystem; }
 
-private:
+  private:
     FileSystem& fs() { return fs_ != nullptr ? *fs_ : PosixFileSystem(); }
     bool Failed() const { return result_ != 0; }
-    void Fail(uint16_t error);
+    void Open(int flags, Mode mode);
+    bool PeekAfterRefill(uint8_t& byte);
     void FlushWrite();
     void CloseDescriptor();
 
@@ -73,8 +89,11 @@ private:
     int fd_ = -1;
     uint16_t result_ = 0;
     uint8_t buffer_[kBufferSize] = {};
-    std::size_t bufferPos_ = 0;  // next byte to read, or bytes collected for writing
-    std::size_t bufferEnd_ = 0;  // bytes in the read buffer
+    // Reading: the next byte to read and the end of the bytes read in.
+    // Writing: bufferPos_ counts the bytes collected and bufferEnd_ stays 0,
+    // so the inline reading path never sees them.
+    std::size_t bufferPos_ = 0;
+    std::size_t bufferEnd_ = 0;
 };
 
 }  // namespace devuva

@@ -1,0 +1,40 @@
+// Where each checked record statement stands, as the fatal I/O error report
+// shows it (SSSS:OOOO). One entry a check, each fixed and distinct, so a
+// report names the statement that failed.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+
+#include "runtime/ending.h"
+
+namespace devuva::check_sites {
+
+inline constexpr CheckSite kCreateRecord{0x0001, 0x0010};
+inline constexpr CheckSite kOpenRecord{0x0001, 0x0020};
+inline constexpr CheckSite kAppendPosition{0x0001, 0x0030};
+inline constexpr CheckSite kCloseRecord{0x0001, 0x0040};
+inline constexpr CheckSite kDeleteRecord{0x0001, 0x0050};
+inline constexpr CheckSite kCountLine{0x0002, 0x0010};    // number + line skip while counting
+inline constexpr CheckSite kCountAtEnd{0x0002, 0x0020};   // end test while counting
+inline constexpr CheckSite kReadColumn{0x0002, 0x0030};   // number into posX + line skip
+inline constexpr CheckSite kReadRow{0x0002, 0x0040};      // number into posY + line skip
+inline constexpr CheckSite kRecordAtEnd{0x0002, 0x0050};  // end test after a replayed frame
+
+inline constexpr CheckSite kAll[] = {kCreateRecord, kOpenRecord, kAppendPosition, kCloseRecord,
+                                     kDeleteRecord, kCountLine,  kCountAtEnd,     kReadColumn,
+                                     kReadRow,      kRecordAtEnd};
+
+constexpr bool AllDistinct() {
+    for (std::size_t i = 0; i < std::size(kAll); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kAll); ++j) {
+            if (kAll[i].segment == kAll[j].segment && kAll[i].offset == kAll[j].offset) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(AllDistinct(), "two checks would report the same place");
+
+}  // namespace devuva::check_sites
