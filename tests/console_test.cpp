@@ -91,6 +91,7 @@ struct LineCase {
     const char* name;
     std::vector<Key> keys;
     std::string want;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 Key K(char c) {

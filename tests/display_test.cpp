@@ -75,6 +75,9 @@ struct ProgressCase {
     int markerColumn;
     int percent;
     int percentColumn;
+    friend void PrintTo(const ProgressCase& c, std::ostream* os) {
+        *os << c.lines << " lines, frame " << c.frame;
+    }
 };
 
 class ReplayProgress : public testing::TestWithParam<ProgressCase> {};

@@ -15,6 +15,7 @@ struct WriteCase {
     std::string codes;
     int wantColumn;
     int wantRow;
+    friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScreenWrites : public testing::TestWithParam<WriteCase> {};

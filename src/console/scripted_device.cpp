@@ -67,6 +67,7 @@ void ScriptedDevice::Poll(Keyboard& keyboard) {
 
 void ScriptedDevice::WaitForInput(const Screen& screen, Keyboard& keyboard) {
     Show(screen);
+    seenAtWait = screen;
     if (events_.empty() || events_.front().atMs > stopAtMs_) throw ScriptExhausted{nowMs};
     nowMs = std::max(nowMs, events_.front().atMs);
     Deliver(keyboard);

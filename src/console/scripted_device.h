@@ -45,7 +45,8 @@ class ScriptedDevice : public Device {
     uint64_t shows = 0;
     uint64_t bells = 0;
     bool cursorVisible = true;
-    Screen shown;  // the screen as it was last shown
+    Screen shown;       // the screen as it was last shown
+    Screen seenAtWait;  // the screen as it stood when the program last waited for a key
 
   private:
     struct Event {

@@ -1,0 +1,96 @@
+// A live run recorded and then replayed, end to end on the scripted device.
+#include <gtest/gtest.h>
+
+#include "support/golden.h"
+#include "support/saver_run.h"
+
+namespace devuva {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::SaverRun;
+using testing_support::WriteFile;
+
+using Replay = SaverRun;
+
+TEST_F(Replay, ShowsTheRecordedPathWithBannerAndBarThenEndsOnAKey) {
+    // Twelve frames of a live run in mode 3, kept.
+    {
+        ScriptedDevice liveDevice;
+        liveDevice.SetTime(device.Now());
+        Console liveConsole(liveDevice);
+        SaverState live;
+        Random liveRandom;
+        liveDevice.Type("3 0").TypeAt(1050, "0").TypeAt(1200, "a");
+        ASSERT_EQ(RunSaver(live, liveConsole, liveRandom).status, 0);
+    }
+    const std::string record = ReadFile("Devuva.pos");
+    const std::vector<int> positions = RecordNumbers();
+    ASSERT_EQ(positions.size(), 24u);
+
+    device.Type("3\r0").TypeAt(5000, " ");
+    Run();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(state.recordLines, 24);
+    EXPECT_EQ(state.framesPlayed, 12);
+    EXPECT_EQ(state.percentDone, 100);
+    EXPECT_EQ(device.nowMs, 5000u) << "the last frame waits for a key";
+    EXPECT_EQ(ReadFile("Devuva.pos"), record) << "a replay leaves the record alone";
+    EXPECT_TRUE(device.cursorVisible);
+    EXPECT_EQ(console.screen().TextDump(), Screen().TextDump());
+
+    // The screen while it waited: the trail of the recorded path, the panel
+    // with direction 0 and the last position, the bar at 100 %.
+    const Screen& last = device.seenAtWait;
+    for (std::size_t i = 0; i < positions.size(); i += 2) {
+        const int x = positions[i], y = positions[i + 1];
+        const bool covered = (y <= 3 && x >= 70) || (y == 1 && x <= 13);
+        if (!covered) {
+            EXPECT_EQ(last.At(x, y).code, 'X') << x << "," << y;
+        }
+    }
+    EXPECT_EQ(last.At(78, 1).code, '0');
+    EXPECT_EQ(last.RowText(25).substr(56, 4), "100%");
+    testing_support::ExpectGolden("replay_mode3.screen", last.TextDump() + last.AttrDump());
+}
+
+// A record is outside input: it is replayed or refused with 106.
+struct RecordCase {
+    const char* name;
+    std::string bytes;
+    int status;
+    int frames;
+    friend void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StoredRecords : public SaverRun, public testing::WithParamInterface<RecordCase> {};
+
+TEST_P(StoredRecords, ReplayOrEndWithTheirNumber) {
+    WriteFile("Devuva.pos", GetParam().bytes);
+    device.Type("0\r0").TypeAt(100000, " ");
+    Run();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, GetParam().status);
+    EXPECT_EQ(state.framesPlayed, GetParam().frames);
+    if (GetParam().status == 106) {
+        EXPECT_EQ(end->farewell.substr(0, 21), "Runtime error 106 at ");
+    }
+    EXPECT_EQ(ReadFile("Devuva.pos"), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, StoredRecords,
+    testing::Values(RecordCase{"ThreeFrames", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", 0, 3},
+                    RecordCase{"Empty", "", 0, 1},
+                    RecordCase{"OddLines", "10\r\n5\r\n11\r\n", 0, 2},
+                    RecordCase{"LettersEndDuringTheCount", "1\r\n2\r\nabc\r\n", 106, 0},
+                    RecordCase{"LineFeedsOnly", "10\n5\n11\n6\n", 0, 1},
+                    RecordCase{"CtrlZEndsTheData",
+                               "1\r\n2\r\n\x1a"
+                               "abc\r\n",
+                               0, 1}),
+    [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace devuva

@@ -1,0 +1,299 @@
+// Whole runs of the saver on the scripted device: the frame loop, the keys,
+// the endings and the record they leave.
+#include <gtest/gtest.h>
+
+#include "control/frame_loop.h"
+#include "motion/motion.h"
+#include "record/record.h"
+#include "support/saver_run.h"
+
+namespace devuva {
+namespace {
+
+using testing_support::Exists;
+using testing_support::ReadFile;
+using testing_support::SaverRun;
+using testing_support::WriteFile;
+
+// Answers for a live run of the "X" in a mode.
+std::string LiveX(char mode) {
+    return std::string(1, mode) + " 0";
+}
+
+// The start position that a run from this seed picks.
+std::pair<int, int> StartFrom(Random random) {
+    SaverState probe;
+    PickStart(probe, random);
+    return {probe.posX, probe.posY};
+}
+
+using LiveRun = SaverRun;
+
+TEST_F(LiveRun, ARunOfLengthZeroDrawsNoFrameAndTakesNoTime) {
+    // Find a time of day whose first run has length 0.
+    uint8_t secondDirection = 0;
+    for (int candidate = 0;; ++candidate) {
+        ASSERT_LT(candidate, 6000) << "no seed with an empty first run";
+        device.SetTime(
+            {1, 2, static_cast<uint8_t>(candidate / 100), static_cast<uint8_t>(candidate % 100)});
+        Random random = SeededRandom();
+        SaverState probe;
+        PickStart(probe, random);
+        PickDirection(probe, random);
+        const uint8_t first = probe.direction;
+        if (probe.runLength != 0) continue;
+        PickDirection(probe, random);
+        if (probe.runLength == 0 || probe.direction == first) continue;
+        secondDirection = probe.direction;
+        break;
+    }
+    device.Type(LiveX('3')).StopAt(99);
+    Run();
+    ASSERT_FALSE(end);
+    // One frame was drawn, in the second run's direction, and no time passed
+    // before it.
+    EXPECT_EQ(device.nowMs, 0u);
+    EXPECT_EQ(RecordNumbers().size(), 2u);
+    EXPECT_EQ(device.shown.At(78, 1).code, '0' + secondDirection);
+}
+
+TEST_F(LiveRun, DrawsOneFramePer100MsAndRecordsEachPosition) {
+    device.Type(LiveX('3')).StopAt(1000);
+    Run();
+    ASSERT_FALSE(end);
+    EXPECT_EQ(device.pauses, 11u);  // frames at 0, 100, ..., 1000; the last one's pause stopped
+    const std::vector<int> numbers = RecordNumbers();
+    ASSERT_EQ(numbers.size(), 22u);
+    const auto [x, y] = StartFrom(SeededRandom());
+    EXPECT_EQ(numbers[0], x);
+    EXPECT_EQ(numbers[1], y);
+    // Each step moves at most one cell each way, wrapping modulo 256.
+    for (std::size_t i = 2; i < numbers.size(); i += 2) {
+        const int dx = static_cast<uint8_t>(numbers[i] - numbers[i - 2] + 1);
+        const int dy = static_cast<uint8_t>(numbers[i + 1] - numbers[i - 1] + 1);
+        EXPECT_LE(dx, 2) << "frame " << i / 2;
+        EXPECT_LE(dy, 2) << "frame " << i / 2;
+    }
+}
+
+struct ColourKeyCase {
+    char key;
+    int presses;
+    int want;
+    friend void PrintTo(const ColourKeyCase& c, std::ostream* os) {
+        *os << c.presses << " x '" << c.key << "'";
+    }
+};
+
+class ColourKeys : public SaverRun, public testing::WithParamInterface<ColourKeyCase> {};
+
+TEST_P(ColourKeys, StepTheColourAndStopAtTheEnds) {
+    const ColourKeyCase& c = GetParam();
+    device.Type(LiveX('3')).TypeAt(50, std::string(c.presses, c.key)).StopAt(100 * (c.presses + 2));
+    Run();
+    EXPECT_EQ(state.colour, c.want);
+    // The last frame drew the item in that colour: the swatch shows it.
+    EXPECT_EQ(device.shown.At(77, 3).attr & 0x0F, c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ColourKeys,
+                         testing::Values(ColourKeyCase{'+', 3, 10}, ColourKeyCase{'+', 12, 15},
+                                         ColourKeyCase{'-', 3, 4}, ColourKeyCase{'-', 12, 0},
+                                         ColourKeyCase{'q', 3, 7}));
+
+// A key without a character code arrives as 0 in one frame, which is ignored,
+// and as its scan code in the next: Alt+X is 2Dh, the code of "-"; 2Bh is
+// the code of "+".
+struct ScanKeyCase {
+    uint8_t scan;
+    uint64_t stopAt;
+    int want;
+    friend void PrintTo(const ScanKeyCase& c, std::ostream* os) {
+        *os << "scan " << int(c.scan) << " until " << c.stopAt << " ms";
+    }
+};
+
+class ScanCodeKeys : public SaverRun, public testing::WithParamInterface<ScanKeyCase> {};
+
+TEST_P(ScanCodeKeys, ActInTheFrameAfterTheirZero) {
+    device.Type(LiveX('3')).PressAt(50, ScanKey(GetParam().scan)).StopAt(GetParam().stopAt);
+    Run();
+    EXPECT_EQ(state.colour, GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ScanCodeKeys,
+                         testing::Values(ScanKeyCase{0x2D, 150, 7}, ScanKeyCase{0x2D, 250, 6},
+                                         ScanKeyCase{0x2B, 250, 8}));
+
+TEST_F(LiveRun, AltBOpensTheQuitQuestion) {
+    device.Type(LiveX('2')).PressAt(50, ScanKey(0x30)).TypeAt(1000, "x");
+    Run();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(RecordNumbers().size(), 0u);
+    EXPECT_FALSE(Exists("Devuva.pos"));
+    EXPECT_EQ(device.nowMs, 1000u);  // the question waited for its answer
+}
+
+// The centring shift that a message gets every frame.
+struct CentringCase {
+    std::string answers;
+    int shift;
+    friend void PrintTo(const CentringCase& c, std::ostream* os) {
+        *os << "answers of " << c.answers.size() << " keys, shift " << c.shift;
+    }
+};
+
+class Centring : public SaverRun, public testing::WithParamInterface<CentringCase> {};
+
+TEST_P(Centring, ShiftsTheColumnByHalfTheMessageRoundedToEven) {
+    device.Type("3 " + GetParam().answers).StopAt(99);
+    Run();
+    const auto [x, y] = StartFrom(SeededRandom());
+    const std::vector<int> numbers = RecordNumbers();
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[0], static_cast<uint8_t>(x - GetParam().shift));
+    EXPECT_EQ(numbers[1], y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, Centring,
+                         testing::Values(CentringCase{"0", 0}, CentringCase{"1a\r", 0},
+                                         CentringCase{"1ab\r", 1}, CentringCase{"1abc\r", 2},
+                                         CentringCase{"1abcde\r", 2}, CentringCase{"1\r", 0},
+                                         CentringCase{"10\r", 0}));
+
+TEST_F(LiveRun, AnEmptyMessageDrawsNothingButStillClearsAndWaits) {
+    device.Type("0 1\r").StopAt(350);
+    Run();
+    EXPECT_EQ(device.pauses, 4u);
+    EXPECT_EQ(RecordNumbers().size(), 8u);
+    for (int row = 1; row <= 25; ++row) {
+        const std::string text = device.shown.RowText(row);
+        const std::string outside = row <= 3 ? text.substr(0, 69) : text;
+        EXPECT_EQ(outside, std::string(outside.size(), ' ')) << "row " << row;
+    }
+}
+
+// Off the screen the cursor move is ignored and the item goes where the
+// cursor stood: at 1,1 after the clearing modes, behind the panel otherwise.
+struct OffScreenCase {
+    uint8_t mode;
+    int column;
+    int row;
+    friend void PrintTo(const OffScreenCase& c, std::ostream* os) { *os << "mode " << int(c.mode); }
+};
+
+class OffScreen : public SaverRun, public testing::WithParamInterface<OffScreenCase> {};
+
+TEST_P(OffScreen, TextLandsWhereTheCursorStood) {
+    BindRecord(state);
+    CreateRecord(state);
+    state.colourMode = GetParam().mode;
+    state.lastKey = '1';
+    state.shownText.Assign("ABCD");
+    state.posX = 40;
+    state.posY = 12;
+    state.direction = 2;
+    DrawFrame(state, console, random);
+    state.posX = 120;  // then off the screen
+    state.direction = 2;
+    DrawFrame(state, console, random);
+    const Screen& screen = console.screen();
+    const int c = GetParam().column;
+    const int r = GetParam().row;
+    EXPECT_EQ(screen.At(c, r).code, 'C') << screen.TextDump();
+    EXPECT_EQ(screen.At(c + 1, r).code, 'D');
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OffScreen,
+                         testing::Values(OffScreenCase{0, 3, 1}, OffScreenCase{1, 3, 1},
+                                         // written from 79,1; the panel covers "AB"
+                                         OffScreenCase{2, 1, 2}, OffScreenCase{3, 1, 2}));
+
+TEST_F(LiveRun, AnOtherModeLeavesColourAndScreenAlone) {
+    state.colourMode = 7;
+    state.colour = 9;
+    console.WriteText("keep");
+    ApplyColourMode(state, console, random);
+    EXPECT_EQ(console.screen().RowText(1).substr(0, 4), "keep");
+    EXPECT_EQ(console.screen().Attr(), Screen::kStartAttr);
+    EXPECT_EQ(state.colour, 9);
+}
+
+struct QuitCase {
+    char answer;
+    bool kept;
+    friend void PrintTo(const QuitCase& c, std::ostream* os) { *os << "answer " << int(c.answer); }
+};
+
+class QuitQuestion : public SaverRun, public testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitQuestion, KeepsTheRecordOnlyForLowerCaseA) {
+    WriteFile("Devuva.pos", "old record\r\n");
+    device.Type(LiveX('3')).TypeAt(150, "0").TypeAt(1000, std::string(1, GetParam().answer));
+    Run();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->kind, ProgramEnd::Kind::kNormal);
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(end->farewell, "");
+    // The question, asked in light grey with the cursor shown.
+    EXPECT_EQ(device.seenAtWait.RowText(3).substr(2, 39),
+              "Zachovat zaznam pohybu v souboru? (a,?)");
+    EXPECT_EQ(device.seenAtWait.At(3, 3).attr, 0x07);
+    EXPECT_TRUE(device.cursorVisible);
+    EXPECT_EQ(console.screen().TextDump(), Screen().TextDump()) << "ends on a cleared screen";
+    ASSERT_EQ(Exists("Devuva.pos"), GetParam().kept);
+    if (GetParam().kept) {
+        // Three frames were drawn before the key was taken: six lines.
+        const std::string bytes = ReadFile("Devuva.pos");
+        EXPECT_EQ(RecordNumbers().size(), 6u) << bytes;
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+        EXPECT_EQ(bytes.find_first_not_of("0123456789\r\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitQuestion,
+                         testing::Values(QuitCase{'a', true}, QuitCase{'A', false},
+                                         QuitCase{'n', false}, QuitCase{'\r', false}));
+
+TEST_F(LiveRun, ALiveStartReplacesTheRecordBeforeTheFirstFrame) {
+    WriteFile("Devuva.pos", std::string(500, '7'));
+    device.Type(LiveX('0')).StopAt(50);
+    try {
+        RunSaver(state, console, random);
+    } catch (const ScriptExhausted&) {
+    }
+    // One frame's position is still in the buffer: the file is empty.
+    EXPECT_EQ(ReadFile("Devuva.pos"), "");
+}
+
+TEST_F(LiveRun, OnlyFullBuffersReachTheFileUntilItIsClosed) {
+    device.Type(LiveX('3')).StopAt(2450);  // 25 frames, 150 to 200 bytes
+    try {
+        RunSaver(state, console, random);
+    } catch (const ScriptExhausted&) {
+    }
+    EXPECT_EQ(ReadFile("Devuva.pos").size(), 128u);
+    state.recordFile.SaveBuffered();
+    EXPECT_EQ(RecordNumbers().size(), 50u);
+}
+
+TEST_F(LiveRun, CtrlCEndsWith255AndTheRecordKeepsWholeFrames) {
+    device.Type(LiveX('3')).BreakAt(250);
+    try {
+        end = RunSaver(state, console, random);
+    } catch (const ScriptExhausted&) {
+        FAIL() << "the break did not end the run";
+    }
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->kind, ProgramEnd::Kind::kBreak);
+    EXPECT_EQ(end->status, 255);
+    EXPECT_EQ(end->farewell, "^C\r\n");
+    // The fourth frame was drawn when the write saw the break.
+    const std::string bytes = ReadFile("Devuva.pos");
+    EXPECT_EQ(RecordNumbers().size(), 8u) << bytes;
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+}  // namespace
+}  // namespace devuva
