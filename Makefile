@@ -32,3 +32,8 @@ format:
 
 clean:
 	rm -rf build build-asan build-bench
+
+PREFIX ?= /usr/local
+.PHONY: install
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
