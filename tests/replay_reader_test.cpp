@@ -1,0 +1,185 @@
+// The replay reader, one table of record bytes: how many lines the counting
+// pass finds, which positions the replay draws, and where error 106 ends it.
+#include "record/replay_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "record/check_sites.h"
+#include "record/record.h"
+#include "runtime/ending.h"
+#include "runtime/io_error.h"
+#include "support/temp_dir.h"
+
+namespace devuva {
+namespace {
+
+using namespace std::string_literals;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+using Frames = std::vector<std::pair<int, int>>;
+
+struct Replay {
+    int32_t lines = 0;  // recordLines when the counting ended, or when the program did
+    Frames frames;
+    int status = 0;  // of the fatal ending, 0 when the replay ran out normally
+    std::string farewell;
+};
+
+// What the program does with a record: the dialogue's open, the count, then
+// one ReadPosition a frame until RecordAtEnd.
+Replay RunReplay(const std::string& bytes) {
+    TempDir dir;
+    WriteFile("Devuva.pos", bytes);
+    SaverState state;
+    Replay replay;
+    try {
+        BindRecord(state);
+        OpenRecord(state);
+        CountRecordLines(state);
+        replay.lines = state.recordLines;
+        do {
+            ReadPosition(state);
+            replay.frames.emplace_back(state.posX, state.posY);
+        } while (!RecordAtEnd(state) && replay.frames.size() < 1000);
+        CloseRecord(state);
+    } catch (const ProgramEnd& end) {
+        replay.lines = state.recordLines;
+        replay.status = end.status;
+        replay.farewell = end.farewell;
+        state.recordFile.Abandon();
+    }
+    EXPECT_EQ(state.framesPlayed, static_cast<int32_t>(replay.frames.size()));
+    EXPECT_EQ(state.blinkCount, state.framesPlayed);
+    EXPECT_EQ(ReadFile("Devuva.pos"), bytes) << "a replay leaves the record as it was";
+    return replay;
+}
+
+std::string Repeat(const std::string& line, int times) {
+    std::string bytes;
+    for (int i = 0; i < times; ++i)
+        bytes += line;
+    return bytes;
+}
+
+Frames Sevens(int count) {
+    return Frames(static_cast<std::size_t>(count), {7, 7});
+}
+
+Frames Then(Frames frames, std::pair<int, int> last) {
+    frames.push_back(last);
+    return frames;
+}
+
+TEST(ReplayReader, RecordsReplayAsTheOldTextFilesReadThem) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int32_t lines;
+        Frames frames;
+        int status;
+    };
+    const std::string pad = Repeat("7\r\n", 42);  // 126 bytes: the next line meets the buffer's end
+    const Case cases[] = {
+        {"three frames", "12\r\n5\r\n13\r\n6\r\n14\r\n7\r\n", 6, {{12, 5}, {13, 6}, {14, 7}}, 0},
+        {"empty record", "", 1, {{0, 0}}, 0},
+        {"odd count: the last row is 0", "12\r\n5\r\n13\r\n", 3, {{12, 5}, {13, 0}}, 0},
+        {"last line without its line end", "12\r\n5", 2, {{12, 5}}, 0},
+        {"lone CR line ends", "12\r5\r", 2, {{12, 5}}, 0},
+        {"low 8 bits, sign and hex",
+         "300\r\n-1\r\n$4F\r\n+5\r\n$ff\r\n-$1\r\n",
+         6,
+         {{44, 255}, {79, 5}, {255, 255}},
+         0},
+        {"signed 32-bit limits",
+         "2147483647\r\n-2147483648\r\n$FFFFFFFF\r\n$"s + std::string(30, '0') + "1\r\n",
+         4,
+         {{255, 0}, {255, 1}},
+         0},
+        {"blanks and control bytes before numbers",
+         "\t \x01\x1b"
+         "12\r\n"s +
+             '\0' +
+             " \x02"
+             "5\r\n",
+         2,
+         {{12, 5}},
+         0},
+        {"text after a number on its line", "12 34\r\n5 x\r\n", 2, {{12, 5}}, 0},
+        {"blank lines between numbers are skipped", "12\r\n\r\n\r\n5\r\n", 2, {{12, 5}}, 0},
+        {"blank lines at the end count once", "12\r\n5\r\n\r\n\r\n", 3, {{12, 5}, {0, 0}}, 0},
+        {"LF-only line ends: one line", "12\n5\n13\n6\n", 1, {{12, 0}}, 0},
+        {"Ctrl-Z between lines ends the data",
+         "12\r\n5\r\n\x1a"
+         "13\r\n6\r\n",
+         2,
+         {{12, 5}},
+         0},
+        {"Ctrl-Z inside a line ends the data", "12\x1a\r\n5\r\n", 1, {{12, 0}}, 0},
+        {"Ctrl-Z first",
+         "\x1a"
+         "12\r\n5\r\n",
+         1,
+         {{0, 0}},
+         0},
+        {"number across the buffer boundary", pad + "300\r\n9\r\n", 44, Then(Sevens(21), {44, 9}),
+         0},
+        {"CR LF across the buffer boundary", pad + "5\r\n", 43, Then(Sevens(21), {5, 0}), 0},
+        {"token over 32 bytes: judged by its first 32",
+         std::string(40, '0') + "7\r\n5\r\n",
+         2,
+         {{0, 5}},
+         0},
+        {"token over 32 bytes out of range", "1" + std::string(40, '0') + "\r\n5\r\n", 0, {}, 106},
+        {"2147483648", "2147483648\r\n0\r\n", 0, {}, 106},
+        {"-2147483649", "-2147483649\r\n0\r\n", 0, {}, 106},
+        {"$100000000", "$100000000\r\n0\r\n", 0, {}, 106},
+        {"$ alone", "$\r\n5\r\n", 0, {}, 106},
+        {"sign alone", "-\r\n5\r\n", 0, {}, 106},
+        {"digits then letters", "12abc\r\n5\r\n", 0, {}, 106},
+        {"byte above 127 in a token", "12\xe9\r\n5\r\n", 0, {}, 106},
+        {"a line of letters, found while counting", "12\r\n5\r\nabc\r\n6\r\n", 2, {}, 106},
+    };
+    for (const Case& c : cases) {
+        const Replay replay = RunReplay(c.bytes);
+        EXPECT_EQ(replay.lines, c.lines) << c.name;
+        EXPECT_EQ(replay.frames, c.frames) << c.name;
+        EXPECT_EQ(replay.status, c.status) << c.name;
+        if (c.status != 0) {
+            EXPECT_EQ(replay.farewell, FormatRuntimeError(c.status, check_sites::kCountLine))
+                << c.name;
+        }
+    }
+}
+
+TEST(ReplayReader, EachReadStatementHasItsOwnCheck) {
+    TempDir dir;
+    WriteFile("Devuva.pos", "12\r\nabc\r\n");
+    SaverState state;
+    BindRecord(state);
+    OpenRecord(state);
+    try {
+        ReadPosition(state);
+        FAIL() << "the row is no number";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.farewell, FormatRuntimeError(kIoBadNumber, check_sites::kReadRow));
+    }
+    EXPECT_EQ(state.posX, 12) << "the column's statement completed before the row's failed";
+    EXPECT_EQ(state.framesPlayed, 0);
+    state.recordFile.Abandon();
+
+    try {
+        RecordAtEnd(state);
+        FAIL() << "the record is closed";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.farewell, FormatRuntimeError(kIoNotOpen, check_sites::kRecordAtEnd));
+    }
+}
+
+}  // namespace
+}  // namespace devuva
