@@ -1,7 +1,40 @@
-// Placeholder entry point until the terminal device lands.
+// The entry point: takes the terminal, runs the saver, puts the terminal back
+// and only then says goodbye, so the "^C" line and the error report land on
+// the user's own screen.
+#include <unistd.h>
+
 #include <cstdio>
+#include <exception>
+
+#include "console/console.h"
+#include "console/terminal_device.h"
+#include "control/saver.h"
 
 int main() {
-    std::fputs("devuva: the terminal console is not built yet\n", stderr);
-    return 1;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fputs("devuva: standard input and output must be a terminal\n", stderr);
+        return 1;
+    }
+    // Zero when the program starts, as the saver relies on.
+    static devuva::SaverState state;
+    static devuva::Random random;
+
+    devuva::ProgramEnd end;
+    try {
+        devuva::TerminalDevice device;
+        devuva::Console console(device);
+        end = devuva::RunSaver(state, console, random);
+    } catch (const devuva::ProgramEnd& ending) {
+        end = ending;
+    } catch (const devuva::TerminalError& error) {
+        std::fprintf(stderr, "devuva: %s\n", error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        // Caught here so that the terminal is put back on the way out.
+        std::fprintf(stderr, "devuva: internal error: %s\n", error.what());
+        return 1;
+    }
+    std::fputs(end.farewell.c_str(), stdout);
+    std::fflush(stdout);
+    return end.status;
 }

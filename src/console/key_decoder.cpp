@@ -1,0 +1,354 @@
+// The decoder is a small state machine over the bytes of one key at a time.
+// A sequence's parameters are kept as at most four numbers, each held below
+// 10000, so a runaway sequence costs no memory; it only ends later.
+#include "console/key_decoder.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+#include "console/scan_codes.h"
+
+namespace devuva {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kCtrlC = 0x03;
+constexpr uint16_t kParamLimit = 10000;
+
+bool IsControl(uint8_t byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// The xterm modifier parameter is 1 plus a bit set: 1 Shift, 2 Alt, 4 Ctrl,
+// 8 Meta. The PC keyboard knows one modifier at a time, Alt first.
+scan::Modifier ModifierOf(uint16_t parameter) {
+    if (parameter < 2) return scan::Modifier::kNone;
+    const unsigned bits = parameter - 1u;
+    if (bits & (2u | 8u)) return scan::Modifier::kAlt;
+    if (bits & 4u) return scan::Modifier::kCtrl;
+    if (bits & 1u) return scan::Modifier::kShift;
+    return scan::Modifier::kNone;
+}
+
+// The key named by the number of a "CSI number ~" sequence.
+std::optional<scan::NamedKey> TildeKey(uint16_t number) {
+    using enum scan::NamedKey;
+    switch (number) {
+        case 1:
+        case 7:  // rxvt
+            return kHome;
+        case 2:
+            return kIns;
+        case 3:
+            return kDel;
+        case 4:
+        case 8:  // rxvt
+            return kEnd;
+        case 5:
+            return kPgUp;
+        case 6:
+            return kPgDn;
+        case 11:
+            return kF1;
+        case 12:
+            return kF2;
+        case 13:
+            return kF3;
+        case 14:
+            return kF4;
+        case 15:
+            return kF5;
+        case 17:
+            return kF6;
+        case 18:
+            return kF7;
+        case 19:
+            return kF8;
+        case 20:
+            return kF9;
+        case 21:
+            return kF10;
+        case 23:
+            return kF11;
+        case 24:
+            return kF12;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The key named by the final letter of a CSI or SS3 sequence.
+std::optional<scan::NamedKey> LetterKey(uint8_t final) {
+    using enum scan::NamedKey;
+    switch (final) {
+        case 'A':
+            return kUp;
+        case 'B':
+            return kDown;
+        case 'C':
+            return kRight;
+        case 'D':
+            return kLeft;
+        case 'H':
+            return kHome;
+        case 'F':
+            return kEnd;
+        case 'P':
+            return kF1;
+        case 'Q':
+            return kF2;
+        case 'R':
+            return kF3;
+        case 'S':
+            return kF4;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void KeyDecoder::Emit(KeyEvent event) {
+    if (count_ == kEventCapacity) {
+        // Nobody is taking events; a break still must not be lost.
+        if (event.isBreak) events_[(head_ + count_ - 1) % kEventCapacity] = event;
+        return;
+    }
+    events_[(head_ + count_) % kEventCapacity] = event;
+    ++count_;
+}
+
+bool KeyDecoder::Next(KeyEvent& event) {
+    if (count_ == 0) return false;
+    event = events_[head_];
+    head_ = (head_ + 1) % kEventCapacity;
+    --count_;
+    return true;
+}
+
+std::optional<uint64_t> KeyDecoder::Deadline() const {
+    if (state_ == State::kGround) return std::nullopt;
+    return lastByteMs_ + kEscapeTimeoutMs;
+}
+
+void KeyDecoder::Timeout(uint64_t nowMs) {
+    if (state_ == State::kGround || nowMs < lastByteMs_ + kEscapeTimeoutMs) return;
+    if (state_ == State::kEscape) {
+        EmitChar(kEsc);
+    } else if (state_ == State::kSs3 && paramCount_ == 0 && !malformed_) {
+        // ESC O with nothing after it was Alt+O.
+        EmitScan(scan::OfAlt('O'));
+    }
+    state_ = State::kGround;
+    discardUtf8_ = false;
+}
+
+void KeyDecoder::Feed(uint8_t byte, uint64_t nowMs) {
+    Timeout(nowMs);
+    lastByteMs_ = nowMs;
+    switch (state_) {
+        case State::kGround:
+            Ground(byte, nowMs);
+            break;
+        case State::kEscape:
+            AfterEscape(byte, nowMs);
+            break;
+        case State::kCsi:
+            InCsi(byte, nowMs);
+            break;
+        case State::kLinuxFKey:
+            if (IsControl(byte) || byte >= 0x80) {
+                Abandon(byte, nowMs);
+            } else {
+                if (byte >= 'A' && byte <= 'E')
+                    EmitScan(
+                        scan::Of(static_cast<scan::NamedKey>(byte - 'A'), scan::Modifier::kNone));
+                state_ = State::kGround;
+            }
+            break;
+        case State::kSs3:
+            InSs3(byte, nowMs);
+            break;
+        case State::kUtf8:
+            InUtf8(byte, nowMs);
+            break;
+    }
+}
+
+void KeyDecoder::StartSequence(State state, uint64_t nowMs) {
+    state_ = state;
+    lastByteMs_ = nowMs;
+    params_.fill(0);
+    paramCount_ = 0;
+    malformed_ = false;
+}
+
+void KeyDecoder::Abandon(uint8_t byte, uint64_t nowMs) {
+    state_ = State::kGround;
+    discardUtf8_ = false;
+    Ground(byte, nowMs);
+}
+
+void KeyDecoder::Ground(uint8_t byte, uint64_t nowMs) {
+    switch (byte) {
+        case kEsc:
+            StartSequence(State::kEscape, nowMs);
+            return;
+        case kCtrlC:
+            Emit(KeyEvent{true, {}});
+            return;
+        case '\r':
+        case '\n':
+            EmitChar(13);
+            return;
+        case 0x7F:
+        case 0x08:
+            EmitChar(8);
+            return;
+        case 0x00:  // Ctrl-Space has no code of its own
+            return;
+        default:
+            break;
+    }
+    if (byte < 0x80) {
+        EmitChar(byte);
+        return;
+    }
+    if (!utf8_) return;
+    // A UTF-8 lead byte says how many continuation bytes follow; C0, C1 and
+    // F5-FF never lead a well-formed character.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        utf8Left_ = 1;
+        utf8Value_ = byte & 0x1Fu;
+        utf8Min_ = 0x80;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        utf8Left_ = 2;
+        utf8Value_ = byte & 0x0Fu;
+        utf8Min_ = 0x800;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        utf8Left_ = 3;
+        utf8Value_ = byte & 0x07u;
+        utf8Min_ = 0x10000;
+    } else {
+        return;
+    }
+    StartSequence(State::kUtf8, nowMs);
+}
+
+void KeyDecoder::InUtf8(uint8_t byte, uint64_t nowMs) {
+    if ((byte & 0xC0) != 0x80) {
+        Abandon(byte, nowMs);
+        return;
+    }
+    utf8Value_ = (utf8Value_ << 6) | (byte & 0x3Fu);
+    if (--utf8Left_ > 0) return;
+    state_ = State::kGround;
+    const bool discard = discardUtf8_;
+    discardUtf8_ = false;
+    const bool wellFormed = utf8Value_ >= utf8Min_ && utf8Value_ <= 0x10FFFF &&
+                            !(utf8Value_ >= 0xD800 && utf8Value_ <= 0xDFFF);
+    if (discard || !wellFormed) return;
+    if (const auto code = Cp437FromUnicode(utf8Value_)) EmitChar(*code);
+}
+
+void KeyDecoder::AfterEscape(uint8_t byte, uint64_t nowMs) {
+    if (byte == '[') {
+        StartSequence(State::kCsi, nowMs);
+        return;
+    }
+    if (byte == 'O') {
+        StartSequence(State::kSs3, nowMs);
+        return;
+    }
+    state_ = State::kGround;
+    if (byte == kCtrlC) {
+        Emit(KeyEvent{true, {}});
+        return;
+    }
+    if (byte == kEsc || IsControl(byte)) {
+        // Esc, then a key typed at once: both count.
+        EmitChar(kEsc);
+        Ground(byte, nowMs);
+        return;
+    }
+    if (byte >= 0x80) {
+        // Alt with a non-ASCII character has no scan code: drop the character.
+        Ground(byte, nowMs);
+        discardUtf8_ = state_ == State::kUtf8;
+        return;
+    }
+    EmitScan(scan::OfAlt(byte));
+}
+
+void KeyDecoder::AddParamDigit(uint8_t digit) {
+    if (paramCount_ == 0) paramCount_ = 1;
+    uint16_t& value = params_[paramCount_ - 1];
+    value = static_cast<uint16_t>(std::min<unsigned>(value * 10u + digit, kParamLimit));
+}
+
+void KeyDecoder::InCsi(uint8_t byte, uint64_t nowMs) {
+    if (IsControl(byte) || byte >= 0x80) {
+        Abandon(byte, nowMs);
+        return;
+    }
+    if (byte == '[' && paramCount_ == 0 && !malformed_) {
+        state_ = State::kLinuxFKey;
+        return;
+    }
+    if (byte >= '0' && byte <= '9') {
+        AddParamDigit(static_cast<uint8_t>(byte - '0'));
+    } else if (byte == ';') {
+        if (paramCount_ == 0) paramCount_ = 1;
+        if (paramCount_ == kMaxParams) {
+            malformed_ = true;
+        } else {
+            ++paramCount_;
+        }
+    } else if (byte < 0x40) {
+        // Sub-parameters, private markers and intermediates belong to
+        // sequences that are not keys, or to key forms not switched on here.
+        malformed_ = true;
+    } else {
+        state_ = State::kGround;
+        if (!malformed_) FinishCsi(byte);
+    }
+}
+
+void KeyDecoder::FinishCsi(uint8_t final) {
+    if (paramCount_ > 2) return;
+    const uint16_t first = paramCount_ > 0 ? params_[0] : 0;
+    const scan::Modifier modifier = ModifierOf(paramCount_ > 1 ? params_[1] : 1);
+    std::optional<scan::NamedKey> key;
+    if (final == '~') {
+        key = TildeKey(first);
+    } else if (first <= 1) {
+        key = final == 'Z' ? std::optional(scan::NamedKey::kBackTab) : LetterKey(final);
+    }
+    if (key) EmitScan(scan::Of(*key, modifier));
+}
+
+void KeyDecoder::InSs3(uint8_t byte, uint64_t nowMs) {
+    if (IsControl(byte) || byte >= 0x80) {
+        Abandon(byte, nowMs);
+        return;
+    }
+    if (byte >= '0' && byte <= '9') {
+        // Some terminals put the modifier between O and the letter.
+        paramCount_ = 2;
+        params_[1] =
+            static_cast<uint16_t>(std::min<unsigned>(params_[1] * 10u + (byte - '0'), kParamLimit));
+        return;
+    }
+    state_ = State::kGround;
+    if (byte >= 'a' && byte <= 'd') {
+        // rxvt's Ctrl+cursor keys.
+        const auto key = LetterKey(static_cast<uint8_t>(byte - 'a' + 'A'));
+        EmitScan(scan::Of(*key, scan::Modifier::kCtrl));
+        return;
+    }
+    const auto key = LetterKey(byte);
+    if (key) EmitScan(scan::Of(*key, ModifierOf(paramCount_ > 1 ? params_[1] : 1)));
+}
+
+}  // namespace devuva

@@ -1,0 +1,101 @@
+// Turns the bytes a terminal sends for its keys into the PC keyboard's keys:
+// a character code, or 0 and a scan code for a key without one, and the
+// break request that Ctrl-C raises. The decoder is pure: bytes come in with
+// the time they arrived, time alone comes in with Timeout, and nothing here
+// reads a clock or a file.
+//
+// What is understood: printable ASCII as typed; UTF-8 characters as their
+// code page 437 code (dropped without one); CR and LF as Enter (13); DEL and
+// BS as Backspace (8); other control codes as themselves, except byte 3
+// (Ctrl-C), which is the break request and never a key. An Esc alone counts
+// once kEscapeTimeoutMs pass with nothing after it; Esc followed at once by a
+// letter or digit is Alt with it. Function, cursor and edit keys come as the
+// sequences xterm, tmux, screen, rxvt and the Linux console send: CSI
+// (ESC [ params final, modifiers as in ESC [1;5A), SS3 (ESC O P..S, A..D, H,
+// F) and the Linux console's ESC [ [ A..E. A sequence that is not understood
+// is dropped whole; a control byte inside a sequence ends it and counts as
+// itself. Memory is fixed whatever comes in.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "console/keyboard.h"
+
+namespace devuva {
+
+struct KeyEvent {
+    bool isBreak = false;  // Ctrl-C: the break request, with no key
+    Key key;
+    bool operator==(const KeyEvent&) const = default;
+};
+
+class KeyDecoder {
+  public:
+    // How long an Esc waits for what follows before it counts as the Esc key.
+    static constexpr uint64_t kEscapeTimeoutMs = 50;
+    // Events held until taken; one byte yields at most two.
+    static constexpr std::size_t kEventCapacity = 64;
+
+    // utf8: bytes 80h-FFh are UTF-8; otherwise they are dropped.
+    explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+    void Feed(uint8_t byte, uint64_t nowMs);
+    // Lets time pass: an Esc waiting since kEscapeTimeoutMs or more becomes the
+    // Esc key, and any other sequence left unfinished is dropped.
+    void Timeout(uint64_t nowMs);
+    // When Timeout has something to do, if anything is waiting.
+    std::optional<uint64_t> Deadline() const;
+
+    // Takes the oldest event not yet taken.
+    bool Next(KeyEvent& event);
+    bool HasEvents() const { return count_ > 0; }
+
+  private:
+    enum class State : uint8_t {
+        kGround,
+        kEscape,     // after ESC
+        kCsi,        // after ESC [
+        kLinuxFKey,  // after ESC [ [
+        kSs3,        // after ESC O
+        kUtf8,       // inside a UTF-8 character
+    };
+    static constexpr std::size_t kMaxParams = 4;
+
+    void Ground(uint8_t byte, uint64_t nowMs);
+    void AfterEscape(uint8_t byte, uint64_t nowMs);
+    void InCsi(uint8_t byte, uint64_t nowMs);
+    void InSs3(uint8_t byte, uint64_t nowMs);
+    void InUtf8(uint8_t byte, uint64_t nowMs);
+    void FinishCsi(uint8_t final);
+    void StartSequence(State state, uint64_t nowMs);
+    void Abandon(uint8_t byte, uint64_t nowMs);
+    void AddParamDigit(uint8_t digit);
+
+    void EmitChar(uint8_t code) { Emit(KeyEvent{false, Key{code, 0}}); }
+    void EmitScan(uint8_t scan) {
+        if (scan != 0) Emit(KeyEvent{false, Key{0, scan}});
+    }
+    void Emit(KeyEvent event);
+
+    bool utf8_;
+    State state_ = State::kGround;
+    uint64_t lastByteMs_ = 0;
+
+    // The sequence being read.
+    std::array<uint16_t, kMaxParams> params_{};
+    std::size_t paramCount_ = 0;  // parameters begun, at most kMaxParams
+    bool malformed_ = false;      // dropped once it ends
+    bool discardUtf8_ = false;    // an Alt chord with a non-ASCII character
+    char32_t utf8Value_ = 0;
+    int utf8Left_ = 0;
+    char32_t utf8Min_ = 0;  // below this the character was written too long
+
+    std::array<KeyEvent, kEventCapacity> events_{};
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+};
+
+}  // namespace devuva

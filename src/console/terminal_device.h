@@ -1,0 +1,56 @@
+// The console's device on a real terminal. The screen is drawn through
+// ncurses at the terminal's top-left, only the cells that changed since the
+// last frame shown; keys are read from standard input and decoded here; the
+// waits are the one place where output is sent, input is taken and signals
+// are acted on. Signals end the program by throwing ProgramEnd from a wait:
+// SIGINT as a break without a message (status 255), SIGTERM and SIGHUP with
+// 128 + the signal's number. SIGWINCH, SIGTSTP and SIGCONT are survived with
+// the screen drawn whole again.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include "console/device.h"
+#include "console/key_decoder.h"
+#include "console/terminal_painter.h"
+#include "console/terminal_session.h"
+
+namespace devuva {
+
+class TerminalDevice : public Device {
+  public:
+    // Takes the terminal over; throws TerminalError if it cannot be used.
+    TerminalDevice();
+
+    void Show(const Screen& screen) override;
+    void Poll(Keyboard& keyboard) override;
+    void WaitForInput(const Screen& screen, Keyboard& keyboard) override;
+    void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void Bell() override { bellPending_ = true; }
+    void SetCursorShape(uint8_t start, uint8_t end) override;
+    TimeOfDay Now() override;
+
+    // Puts the terminal back (also done when the device is destroyed).
+    void Restore() { session_.Restore(); }
+
+  private:
+    enum class Until { kNothingWaits, kInput, kDeadline };
+    // Takes input and signals until the condition holds; a screen given is
+    // drawn again after a resize or a resume.
+    void Wait(const Screen* screen, Keyboard& keyboard, Until until, const timespec& deadline);
+    bool ReadInput(Keyboard& keyboard);
+    bool Deliver(Keyboard& keyboard);
+    void ActOnSignals(const Screen* screen);
+
+    // Order matters: the handlers are in place before ncurses starts, so it
+    // installs none of its own.
+    SignalPipe signals_;
+    TerminalSession session_;
+    TerminalPainter painter_;
+    KeyDecoder decoder_;
+    bool bellPending_ = false;
+    bool cursorVisible_ = true;
+};
+
+}  // namespace devuva

@@ -1,0 +1,151 @@
+// Input modes: no canonical line editing, no echo, no CR/NL translation and no
+// flow control (Ctrl-S and Ctrl-Q are keys here), but ISIG stays on with the
+// interrupt and quit characters switched off. So Ctrl-C arrives as byte 3,
+// the console's own break request, while Ctrl-Z still suspends the program.
+// The keypad's application mode is never switched on, and ncurses never
+// reads the keyboard: the device reads standard input itself.
+#include "console/terminal_session.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace devuva {
+
+namespace {
+
+int gSignalWriteFd = -1;
+
+void OnSignal(int signo) {
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(signo);
+    // A full pipe already holds enough to wake the waits.
+    if (write(gSignalWriteFd, &byte, 1) < 0) {
+    }
+    errno = savedErrno;
+}
+
+}  // namespace
+
+SignalPipe::SignalPipe() {
+    if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw TerminalError(std::string("cannot make a signal pipe: ") + std::strerror(errno));
+    gSignalWriteFd = fds_[1];
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        installed_[i] = sigaction(kSignals[i], &action, &saved_[i]) == 0;
+}
+
+SignalPipe::~SignalPipe() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        if (installed_[i]) sigaction(kSignals[i], &saved_[i], nullptr);
+    gSignalWriteFd = -1;
+    close(fds_[0]);
+    close(fds_[1]);
+}
+
+int SignalPipe::Take() {
+    unsigned char byte = 0;
+    return read(fds_[0], &byte, 1) == 1 ? byte : 0;
+}
+
+void SignalPipe::StopProcess() {
+    struct sigaction ours = {};
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGTSTP, &byDefault, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+TerminalSession::TerminalSession() {
+    std::setlocale(LC_ALL, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    haveOriginal_ = tcgetattr(STDIN_FILENO, &original_) == 0;
+
+    // setupterm with an error slot reports an unknown terminal instead of
+    // ending the process as newterm would.
+    const char* term = std::getenv("TERM");
+    int status = 0;
+    if (term == nullptr || *term == '\0') throw TerminalError("TERM is not set");
+    if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+        throw TerminalError(status == 0 ? std::string("no terminal description for TERM=") + term
+                                        : "cannot read the terminal database");
+    }
+    del_curterm(cur_term);
+
+    screen_ = newterm(term, stdout, stdin);
+    if (screen_ == nullptr)
+        throw TerminalError(std::string("cannot start ncurses on TERM=") + term);
+    set_term(screen_);
+    cbreak();
+    noecho();
+    nonl();
+    typeahead(-1);  // pending input must not cut a refresh short
+    leaveok(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    SetProgramModes();
+}
+
+void TerminalSession::SetProgramModes() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | INPCK);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+    modes.c_lflag |= ISIG;
+    modes.c_cflag |= CS8;
+    modes.c_cc[VINTR] = _POSIX_VDISABLE;
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    // ncurses puts these modes back itself whenever it takes the terminal again.
+    def_prog_mode();
+}
+
+void TerminalSession::Leave() {
+    if (screen_ == nullptr) return;
+    curs_set(1);
+    endwin();
+    if (haveOriginal_) tcsetattr(STDIN_FILENO, TCSANOW, &original_);
+    std::fflush(stdout);
+}
+
+void TerminalSession::Resume() {
+    if (screen_ == nullptr) return;
+    reset_prog_mode();
+    clearok(curscr, TRUE);
+}
+
+void TerminalSession::Restore() {
+    if (screen_ != nullptr) {
+        curs_set(1);
+        attrset(A_NORMAL);
+        endwin();
+        delscreen(screen_);
+        screen_ = nullptr;
+    }
+    if (haveOriginal_) tcsetattr(STDIN_FILENO, TCSANOW, &original_);
+    std::fflush(stdout);
+}
+
+}  // namespace devuva
