@@ -1,0 +1,134 @@
+# A small harness for running devuva in tmux, sourced by the *_test.sh
+# scripts, which CTest runs as `bash script <path-to-devuva>`.
+#
+# Each test has its own tmux server (a socket of its own), a detached session
+# of 80x25 and a fresh temporary directory. The program runs there through a
+# wrapper that notes the terminal modes before and after, its own pid and its
+# exit status, and then keeps the pane open so the restored terminal can be
+# looked at. Waits are bounded polls; nothing sleeps long.
+#
+#   e2e_start [TERM] [LANG]   start the program (defaults tmux-256color, C.UTF-8)
+#   e2e_keys KEY...           tmux send-keys (key names: C-c, Enter, ...)
+#   e2e_type TEXT             send TEXT literally
+#   e2e_wait_for TEXT [S]     wait until TEXT shows in the pane (S seconds, 10)
+#   e2e_wait_exit [S]         wait for the program's end; sets E2E_STATUS
+#   e2e_capture, e2e_capture_e   the pane as text / with colour escapes
+#   e2e_row N                 row N (1-based) of the pane as text
+#   e2e_flag NAME             a tmux format, e.g. alternate_on, cursor_flag
+#   e2e_signal SIG            send SIG to the program
+#   e2e_expect_sane           the terminal modes after match those before, the
+#                             alternate screen is left, the cursor shown, the
+#                             keypad in normal mode
+#   e2e_fail MESSAGE          report with the pane's contents and exit 1
+
+set -euo pipefail
+
+if [[ $# -lt 1 || ! -x $1 ]]; then
+    echo "usage: bash $0 <path-to-devuva>" >&2
+    exit 2
+fi
+E2E_BINARY=$(realpath "$1")
+E2E_NAME=$(basename "$0" .sh)
+E2E_SOCKET="devuva-$$-${E2E_NAME}"
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/devuva-e2e.XXXXXX")
+E2E_STATUS=""
+
+printf 'set -g status off\nset -g remain-on-exit off\n' >"$E2E_DIR/tmux.conf"
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
+
+e2e_cleanup() {
+    e2e_tmux kill-server >/dev/null 2>&1 || true
+    rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+e2e_capture() { e2e_tmux capture-pane -p -t e2e; }
+e2e_capture_e() { e2e_tmux capture-pane -p -e -t e2e; }
+e2e_row() { e2e_capture | sed -n "${1}p"; }
+e2e_flag() { e2e_tmux display-message -p -t e2e "#{$1}"; }
+
+e2e_fail() {
+    echo "FAIL ($E2E_NAME): $*" >&2
+    echo "--- pane ---" >&2
+    e2e_capture >&2 || true
+    echo "------------" >&2
+    exit 1
+}
+
+# Runs the program in a new server and session; a second call starts afresh
+# (same directory, so a record file made by the first run is still there).
+e2e_start() {
+    local term=${1:-tmux-256color} lang=${2:-C.UTF-8}
+    e2e_tmux kill-server >/dev/null 2>&1 || true
+    mkdir -p "$E2E_DIR/work"
+    rm -f "$E2E_DIR/status" "$E2E_DIR/pid" "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"
+    cat >"$E2E_DIR/run.sh" <<WRAPPER
+cd '$E2E_DIR/work'
+export TERM='$term' LANG='$lang' LC_ALL='$lang'
+stty -a >'$E2E_DIR/stty.before'
+( echo \$BASHPID >'$E2E_DIR/pid'; exec '$E2E_BINARY' )
+status=\$?
+stty -a >'$E2E_DIR/stty.after'
+echo \$status >'$E2E_DIR/status.tmp'
+mv '$E2E_DIR/status.tmp' '$E2E_DIR/status'
+exec sleep 3600
+WRAPPER
+    e2e_tmux new-session -d -s e2e -x 80 -y 25 "bash --norc --noprofile '$E2E_DIR/run.sh'"
+    local i
+    for ((i = 0; i < 200; ++i)); do
+        [[ -s $E2E_DIR/pid ]] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the program did not start"
+}
+
+e2e_keys() { e2e_tmux send-keys -t e2e "$@"; }
+e2e_type() { e2e_tmux send-keys -t e2e -l "$1"; }
+
+e2e_wait_for() {
+    local text=$1 seconds=${2:-10} i
+    for ((i = 0; i < seconds * 20; ++i)); do
+        e2e_capture | grep -qF -- "$text" && return 0
+        sleep 0.05
+    done
+    e2e_fail "\"$text\" did not show within ${seconds}s"
+}
+
+e2e_wait_exit() {
+    local seconds=${1:-10} i
+    for ((i = 0; i < seconds * 20; ++i)); do
+        if [[ -s $E2E_DIR/status ]]; then
+            E2E_STATUS=$(cat "$E2E_DIR/status")
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_fail "the program did not end within ${seconds}s"
+}
+
+e2e_signal() { kill -s "$1" "$(cat "$E2E_DIR/pid")"; }
+
+e2e_expect_status() {
+    [[ $E2E_STATUS == "$1" ]] || e2e_fail "exit status $E2E_STATUS, expected $1"
+}
+
+e2e_expect_sane() {
+    if ! diff -u "$E2E_DIR/stty.before" "$E2E_DIR/stty.after" >&2; then
+        e2e_fail "terminal modes differ after the program"
+    fi
+    [[ $(e2e_flag alternate_on) == 0 ]] || e2e_fail "still on the alternate screen"
+    [[ $(e2e_flag cursor_flag) == 1 ]] || e2e_fail "cursor left hidden"
+    [[ $(e2e_flag keypad_cursor_flag) == 0 ]] || e2e_fail "cursor keys left in application mode"
+    [[ $(e2e_flag keypad_flag) == 0 ]] || e2e_fail "keypad left in application mode"
+}
+
+# Answers the question screen for a live run of an "X" in mode 3.
+e2e_start_live_run() {
+    e2e_wait_for "Urcete mod (0,1,2,3) >"
+    e2e_type 3
+    e2e_wait_for "Pokud chcete zopakovat"
+    e2e_type " "
+    e2e_wait_for "Co chcete zobrazovat?"
+    e2e_type 0
+    e2e_wait_for "Mod:"
+}
