@@ -1,5 +1,6 @@
-// The buffered text-file layer: one descriptor, one 128-byte buffer used for
-// whichever way the file is open, and a sticky result in the old numbers.
+// The buffered text-file layer: one descriptor, one buffer used for whichever
+// way the file is open (128 bytes of it when writing), and a sticky result in
+// the old numbers.
 #include "record/text_file.h"
 
 #include <fcntl.h>
@@ -127,7 +128,7 @@ bool TextFile::PeekAfterRefill(uint8_t& byte) {
     }
     bufferPos_ = 0;
     bufferEnd_ = 0;
-    const ssize_t got = fs().Read(fd_, buffer_, kBufferSize);
+    const ssize_t got = fs().Read(fd_, buffer_, kReadBufferSize);
     if (got < 0) {
         Fail(IoErrorFromErrno(errno, IoDirection::kReading));
         return false;

@@ -1,7 +1,10 @@
 // A buffered text file of the old kind: bound to a name without opening,
-// opened for reading or created for writing, with a 128-byte buffer each way.
-// Written bytes reach the file only when the buffer is full, at Close, or when
-// an open of the same handle closes it first.
+// opened for reading or created for writing. Written bytes are collected in
+// 128 bytes and reach the file only when those are full, at Close, or when an
+// open of the same handle closes it first. Reading fills the same buffer in
+// larger pieces: what is read is the same byte for byte, but a long record
+// costs one read call per 64 KiB instead of one per 128 bytes, which would
+// spend far more time in the kernel than in counting.
 //
 // Every operation leaves an I/O result (0, a number of runtime/io_error.h).
 // Once a result is nonzero the later operations do nothing until TakeResult
@@ -19,7 +22,8 @@ namespace devuva {
 
 class TextFile {
   public:
-    static constexpr std::size_t kBufferSize = 128;
+    static constexpr std::size_t kBufferSize = 128;  // the write buffer
+    static constexpr std::size_t kReadBufferSize = 64 * 1024;
     static constexpr std::size_t kNameCapacity = 80;
 
     enum class Mode : uint8_t { kClosed, kReading, kWriting };
@@ -56,6 +60,13 @@ class TextFile {
     void Advance() {
         if (bufferPos_ < bufferEnd_ && result_ == 0) ++bufferPos_;
     }
+    // The bytes read in and not yet consumed, for a reader that scans them in
+    // place; none after a failure. Consume(n) consumes the first n of them.
+    const uint8_t* BufferedBegin() const { return buffer_ + bufferPos_; }
+    std::size_t BufferedCount() const { return result_ == 0 ? bufferEnd_ - bufferPos_ : 0; }
+    void Consume(std::size_t count) {
+        bufferPos_ += count < BufferedCount() ? count : BufferedCount();
+    }
 
     // Writes out what is buffered without closing (the program's endings on a
     // break or signal keep every appended frame). Errors are ignored.
@@ -88,7 +99,7 @@ class TextFile {
     Mode mode_ = Mode::kClosed;
     int fd_ = -1;
     uint16_t result_ = 0;
-    uint8_t buffer_[kBufferSize] = {};
+    uint8_t buffer_[kReadBufferSize] = {};
     // Reading: the next byte to read and the end of the bytes read in.
     // Writing: bufferPos_ counts the bytes collected and bufferEnd_ stays 0,
     // so the inline reading path never sees them.
