@@ -61,9 +61,12 @@ class TextFile {
         if (bufferPos_ < bufferEnd_ && result_ == 0) ++bufferPos_;
     }
     // The bytes read in and not yet consumed, for a reader that scans them in
-    // place; none after a failure. Consume(n) consumes the first n of them.
+    // place; none after a failure or while writing. Consume(n) consumes the
+    // first n of them.
     const uint8_t* BufferedBegin() const { return buffer_ + bufferPos_; }
-    std::size_t BufferedCount() const { return result_ == 0 ? bufferEnd_ - bufferPos_ : 0; }
+    std::size_t BufferedCount() const {
+        return bufferPos_ < bufferEnd_ && result_ == 0 ? bufferEnd_ - bufferPos_ : 0;
+    }
     void Consume(std::size_t count) {
         bufferPos_ += count < BufferedCount() ? count : BufferedCount();
     }
