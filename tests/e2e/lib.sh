@@ -11,11 +11,14 @@
 #   e2e_keys KEY...           tmux send-keys (key names: C-c, Enter, ...)
 #   e2e_type TEXT             send TEXT literally
 #   e2e_wait_for TEXT [S]     wait until TEXT shows in the pane (S seconds, 10)
+#   e2e_wait_gone TEXT [S]    wait until TEXT no longer shows
 #   e2e_wait_exit [S]         wait for the program's end; sets E2E_STATUS
 #   e2e_capture, e2e_capture_e   the pane as text / with colour escapes
 #   e2e_row N                 row N (1-based) of the pane as text
 #   e2e_flag NAME             a tmux format, e.g. alternate_on, cursor_flag
 #   e2e_signal SIG            send SIG to the program
+#   e2e_wait_stopped          wait until the program is stopped (Ctrl-Z)
+#   e2e_continue              let the shell bring it back ("fg")
 #   e2e_expect_sane           the terminal modes after match those before, the
 #                             alternate screen is left, the cursor shown, the
 #                             keypad in normal mode
@@ -66,8 +69,21 @@ e2e_start() {
 cd '$E2E_DIR/work'
 export TERM='$term' LANG='$lang' LC_ALL='$lang'
 stty -a >'$E2E_DIR/stty.before'
+# Job control, as in an interactive shell: the program is a foreground job
+# of its own, so Ctrl-Z (or SIGSTOP) stops it and "fg", once the test says
+# so, brings it back.
+set -m
 ( echo \$BASHPID >'$E2E_DIR/pid'; exec '$E2E_BINARY' )
 status=\$?
+while [[ \$status == 147 || \$status == 148 ]]; do
+    # What the shell writes meanwhile spoils the screen the program left.
+    printf '\\033[H\\033[2J'
+    touch '$E2E_DIR/stopped'
+    while [[ ! -e '$E2E_DIR/continue' ]]; do sleep 0.05; done
+    rm -f '$E2E_DIR/stopped' '$E2E_DIR/continue'
+    fg >/dev/null
+    status=\$?
+done
 stty -a >'$E2E_DIR/stty.after'
 echo \$status >'$E2E_DIR/status.tmp'
 mv '$E2E_DIR/status.tmp' '$E2E_DIR/status'
@@ -94,6 +110,15 @@ e2e_wait_for() {
     e2e_fail "\"$text\" did not show within ${seconds}s"
 }
 
+e2e_wait_gone() {
+    local text=$1 seconds=${2:-10} i
+    for ((i = 0; i < seconds * 20; ++i)); do
+        e2e_capture | grep -qF -- "$text" || return 0
+        sleep 0.05
+    done
+    e2e_fail "\"$text\" still shows after ${seconds}s"
+}
+
 e2e_wait_exit() {
     local seconds=${1:-10} i
     for ((i = 0; i < seconds * 20; ++i)); do
@@ -107,6 +132,18 @@ e2e_wait_exit() {
 }
 
 e2e_signal() { kill -s "$1" "$(cat "$E2E_DIR/pid")"; }
+
+# After Ctrl-Z: waits until the shell has the program stopped, and lets it
+# go on with "fg".
+e2e_wait_stopped() {
+    local i
+    for ((i = 0; i < 200; ++i)); do
+        [[ -e $E2E_DIR/stopped ]] && return 0
+        sleep 0.05
+    done
+    e2e_fail "the program did not stop"
+}
+e2e_continue() { touch "$E2E_DIR/continue"; }
 
 e2e_expect_status() {
     [[ $E2E_STATUS == "$1" ]] || e2e_fail "exit status $E2E_STATUS, expected $1"
