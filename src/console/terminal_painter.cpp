@@ -25,6 +25,9 @@ bool Fits() {
 
 TerminalPainter::TerminalPainter(bool utf8) : utf8_(utf8) {
     if (has_colors() && start_color() == OK) {
+        // Pair 0 keeps the terminal's own colours for what lies outside the
+        // 80x25 screen and for the notice.
+        use_default_colors();
         // 16 colours need 128 pairs for every foreground on every background.
         if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
             colours_ = 16;

@@ -85,8 +85,12 @@ TerminalSession::TerminalSession() {
     int status = 0;
     if (term == nullptr || *term == '\0') throw TerminalError("TERM is not set");
     if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-        throw TerminalError(status == 0 ? std::string("no terminal description for TERM=") + term
-                                        : "cannot read the terminal database");
+        if (status == 1)
+            throw TerminalError(std::string("TERM=") + term + " cannot move its cursor");
+        if (status == 0)
+            throw TerminalError(std::string("unknown terminal type \"") + term +
+                                "\" (no terminfo entry)");
+        throw TerminalError("cannot read the terminfo database");
     }
     del_curterm(cur_term);
 
