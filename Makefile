@@ -1,9 +1,11 @@
-# Wraps CMake: `make`, `make run`, `make test`, `make asan`, `make bench`.
+# Wraps CMake: `make`, `make run`, `make test`, `make asan`, `make bench`, `make fuzz`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
 
-.PHONY: all build run test asan bench clean format
+.PHONY: all build run test asan bench fuzz clean format
 
 all: build
 
@@ -27,11 +29,17 @@ bench:
 	cmake --build build-bench -j $(JOBS)
 	@echo "benchmarks not written yet"
 
+# libFuzzer targets (clang, ASan and UBSan), each run FUZZ_SECONDS side by side.
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DDEVUVA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_binaries
+	fuzz/run_fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-fuzz
 
 PREFIX ?= /usr/local
 .PHONY: install
