@@ -1,0 +1,41 @@
+# The question screen as a person meets it without a record: Enter at the
+# replay question reports the missing file on row 7 and a live run follows;
+# the message typed at row 9, with an edit, is what then moves.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start tmux-256color
+e2e_wait_for "Urcete mod (0,1,2,3) >"
+e2e_type 4
+e2e_type q
+sleep 0.2
+[[ $(e2e_row 5) == "  Urcete mod (0,1,2,3) >" ]] || e2e_fail "a refused key was echoed"
+e2e_type 2
+e2e_wait_for "Pokud chcete zopakovat ulozeny zaznam, stisknete Enter"
+[[ $(e2e_row 5) == "  Urcete mod (0,1,2,3) > 2" ]] || e2e_fail "mode not echoed"
+e2e_keys Enter
+e2e_wait_for "Soubor DEVUVA.POS neexistuje!"
+[[ $(e2e_row 7) == "  Soubor DEVUVA.POS neexistuje!" ]] || e2e_fail "message not on row 7"
+[[ $(e2e_row 8) == "  Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') >" ]] ||
+    e2e_fail "display question not on row 8"
+e2e_type m
+e2e_wait_for "Napiste Vas text >"
+[[ $(e2e_row 8) == "  Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') > m" ]] ||
+    e2e_fail "display answer not echoed"
+e2e_type "Ahojj"
+e2e_keys BSpace
+e2e_wait_for "Napiste Vas text > Ahoj"
+sleep 0.2
+[[ $(e2e_row 9) == "  Napiste Vas text > Ahoj" ]] || e2e_fail "Backspace did not erase"
+e2e_keys Enter
+e2e_wait_for "Mod: 0"  # the missing record forced mode 0
+sleep 0.3
+# Mode 0 clears every frame: one message on the screen besides the panel.
+[[ $(e2e_capture | grep -o Ahoj | wc -l) == 1 ]] || e2e_fail "not exactly one message"
+e2e_type 0
+e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
+e2e_type n
+e2e_wait_exit
+e2e_expect_status 0
+e2e_expect_sane
+[[ ! -e $E2E_DIR/work/Devuva.pos ]] || e2e_fail "the record was kept after \"n\""
+echo "PASS $E2E_NAME"
