@@ -21,6 +21,7 @@ namespace devuva {
 class TerminalDevice : public Device {
   public:
     // Takes the terminal over; throws TerminalError if it cannot be used.
+    // Destroying the device puts the terminal back.
     TerminalDevice();
 
     void Show(const Screen& screen) override;
@@ -30,9 +31,6 @@ class TerminalDevice : public Device {
     void Bell() override { bellPending_ = true; }
     void SetCursorShape(uint8_t start, uint8_t end) override;
     TimeOfDay Now() override;
-
-    // Puts the terminal back (also done when the device is destroyed).
-    void Restore() { session_.Restore(); }
 
   private:
     enum class Until { kNothingWaits, kInput, kDeadline };

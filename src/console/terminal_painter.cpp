@@ -40,6 +40,7 @@ TerminalPainter::TerminalPainter(bool utf8) : utf8_(utf8) {
 void TerminalPainter::Invalidate() {
     valid_ = false;
     noticeShown_ = false;
+    cursorState_ = -1;  // a suspend shows the cursor behind the painter's back
     clearok(curscr, TRUE);
 }
 
@@ -75,8 +76,8 @@ void TerminalPainter::PaintNotice() {
     if (noticeShown_) return;
     werase(stdscr);
     mvwaddnstr(stdscr, 0, 0, kNotice, COLS);
-    SetCursorVisible(false);
     wrefresh(stdscr);
+    SetCursorVisible(false);
     noticeShown_ = true;
     valid_ = false;
 }
@@ -131,9 +132,10 @@ void TerminalPainter::Paint(const Screen& screen, bool cursorVisible) {
     cursorColumn_ = column;
     cursorRow_ = row;
     wmove(stdscr, row - 1, column - 1);
-    if (!cursorVisible) SetCursorVisible(false);
+    // After the refresh, so that after a suspend ncurses has taken the
+    // terminal again before it is told about the cursor.
     wrefresh(stdscr);
-    if (cursorVisible) SetCursorVisible(true);
+    SetCursorVisible(cursorVisible);
 }
 
 }  // namespace devuva

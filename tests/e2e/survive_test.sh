@@ -28,6 +28,7 @@ e2e_continue
 e2e_wait_for "Clr:"
 [[ $(e2e_flag alternate_on) == 1 ]] || e2e_fail "back without the alternate screen"
 [[ $(e2e_row 1) == *"Mod: 3"* ]] || e2e_fail "panel not drawn again after fg"
+[[ $(e2e_flag cursor_flag) == 0 ]] || e2e_fail "cursor shown again after fg"
 stty -a <"$tty" | grep -q -- '-icanon' || e2e_fail "back without the program's modes"
 stty -a <"$tty" | grep -q 'intr = <undef>' || e2e_fail "Ctrl-C would interrupt after fg"
 
