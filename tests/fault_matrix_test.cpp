@@ -1,0 +1,624 @@
+// Every file call of a whole run, made to fail in turn. A file system of the
+// test's own passes each call on to the real one, except the n-th, which fails
+// with a chosen error (or, for a short write, writes half). For n = 1, 2, ...
+// a live run and a replay are run whole until one sees no failure; each time
+// the program must end with the report and status that belong to that call
+// and error, naming the statement that made the call, and must write nothing
+// after the failure. The calls a run makes are worked out here from the
+// record's bytes, so a changed order of calls shows as well. Then the faults
+// Linux gives for real: /dev/full, a directory in the record's place, a user
+// who may not write, a full tmpfs and a read-only mount.
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "record/check_sites.h"
+#include "support/saver_run.h"
+
+namespace devuva {
+namespace {
+
+using testing_support::Exists;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+constexpr std::size_t kBuffer = 128;  // the write buffer
+constexpr std::size_t kReadPiece = TextFile::kReadBufferSize;
+constexpr char kRecord[] = "Devuva.pos";
+
+enum class Call { kOpen, kRead, kWrite, kClose, kUnlink };
+
+const char* CallName(Call call) {
+    switch (call) {
+        case Call::kOpen:
+            return "open";
+        case Call::kRead:
+            return "read";
+        case Call::kWrite:
+            return "write";
+        case Call::kClose:
+            return "close";
+        case Call::kUnlink:
+            return "unlink";
+    }
+    return "?";
+}
+
+struct Fault {
+    const char* name;
+    int error;        // errno of the failed call
+    bool shortWrite;  // instead: the n-th write puts half its bytes
+};
+
+constexpr Fault kFaults[] = {
+    {"EIO", EIO, false},     {"ENOSPC", ENOSPC, false}, {"EACCES", EACCES, false},
+    {"EROFS", EROFS, false}, {"ShortWrite", 0, true},
+};
+
+// The number the report carries, from the table of errors: an I/O error is a
+// read fault on a file open for reading and a write fault otherwise.
+int ExpectedNumber(const Fault& fault, bool reading) {
+    if (fault.shortWrite) return 101;
+    switch (fault.error) {
+        case EIO:
+            return reading ? 161 : 160;
+        case ENOSPC:
+            return 101;
+        case EACCES:
+            return 5;
+        case EROFS:
+            return 150;
+        default:
+            return -1;
+    }
+}
+
+std::string Report(int number, CheckSite site) {
+    char line[64];
+    std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", number, site.segment,
+                  site.offset);
+    return line;
+}
+
+// Passes every call on to the real file system but the n-th counted one. A
+// failing close still lets the descriptor go, as Linux does.
+class CountdownFiles final : public FileSystem {
+  public:
+    CountdownFiles(const Fault& fault, std::size_t failAt) : fault_(fault), failAt_(failAt) {}
+
+    int Open(const char* path, int flags, mode_t mode) override {
+        if (Trips(Call::kOpen)) return Refuse();
+        return real().Open(path, flags, mode);
+    }
+    ssize_t Read(int fd, void* buffer, std::size_t size) override {
+        if (Trips(Call::kRead)) return Refuse();
+        return real().Read(fd, buffer, size);
+    }
+    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+        if (Trips(Call::kWrite)) {
+            if (fault_.shortWrite) return real().Write(fd, buffer, size / 2);
+            return Refuse();
+        }
+        return real().Write(fd, buffer, size);
+    }
+    int Close(int fd) override {
+        const bool trips = Trips(Call::kClose);
+        const int done = real().Close(fd);
+        return trips ? Refuse() : done;
+    }
+    int Unlink(const char* path) override {
+        if (Trips(Call::kUnlink)) return Refuse();
+        return real().Unlink(path);
+    }
+
+    std::vector<Call> calls;            // every call, in order
+    std::optional<std::size_t> failed;  // where in calls the failed one is
+
+  private:
+    static FileSystem& real() { return PosixFileSystem(); }
+    bool Trips(Call call) {
+        calls.push_back(call);
+        if (fault_.shortWrite && call != Call::kWrite) return false;
+        if (++counted_ != failAt_) return false;
+        failed = calls.size() - 1;
+        return true;
+    }
+    int Refuse() {
+        errno = fault_.error;
+        return -1;
+    }
+
+    Fault fault_;
+    std::size_t failAt_;
+    std::size_t counted_ = 0;
+};
+
+// A call the program makes, with the statement that checks it; no site for
+// the setup dialogue's existence test, which may fail.
+struct Expected {
+    Call call;
+    std::optional<CheckSite> site;
+    bool reading;
+};
+
+// A live run of a record of `size` bytes: the creation, a write at each full
+// buffer while appending, the rest and the close at the quit question, then
+// the deletion unless the record is kept.
+std::vector<Expected> LiveCalls(std::size_t size, bool keep) {
+    std::vector<Expected> calls{{Call::kOpen, check_sites::kCreateRecord, false}};
+    for (std::size_t i = 0; i < size / kBuffer; ++i)
+        calls.push_back({Call::kWrite, check_sites::kAppendPosition, false});
+    if (size % kBuffer != 0) calls.push_back({Call::kWrite, check_sites::kCloseRecord, false});
+    calls.push_back({Call::kClose, check_sites::kCloseRecord, false});
+    if (!keep) calls.push_back({Call::kUnlink, check_sites::kDeleteRecord, false});
+    return calls;
+}
+
+// A replay of a record of whole CR LF lines. The layer reads in pieces of
+// kReadPiece bytes, and once more to find the end; the statement that does it is
+// the one that first looks at that byte: the one reading the line the byte
+// lies in, or, for the first byte of a line, the end test before it where
+// there is one (while counting, after every line; while replaying, after
+// every row). The end of the file is found by an end test.
+std::vector<Expected> ReplayCalls(const std::string& record) {
+    const std::size_t size = record.size();
+    std::vector<std::size_t> refills;
+    for (std::size_t at = 0; at < size; at += kReadPiece)
+        refills.push_back(at);
+    refills.push_back(size);
+    auto lineOf = [&](std::size_t at) {  // 1-based
+        std::size_t line = 1;
+        for (std::size_t i = 0; i < at; ++i)
+            if (record[i] == '\n') ++line;
+        return line;
+    };
+    auto startsLine = [&](std::size_t at) { return at > 0 && record[at - 1] == '\n'; };
+
+    std::vector<Expected> calls{
+        {Call::kOpen, std::nullopt, true},               // the existence test
+        {Call::kClose, check_sites::kOpenRecord, true},  // the dialogue's open
+        {Call::kOpen, check_sites::kOpenRecord, true},   //
+        {Call::kClose, check_sites::kOpenRecord, true},  // the count starts afresh
+        {Call::kOpen, check_sites::kOpenRecord, true},   //
+    };
+    for (std::size_t at : refills) {
+        const bool atEnd = at == size || startsLine(at);
+        calls.push_back(
+            {Call::kRead, atEnd ? check_sites::kCountAtEnd : check_sites::kCountLine, true});
+    }
+    calls.push_back({Call::kClose, check_sites::kCloseRecord, true});
+    calls.push_back({Call::kOpen, check_sites::kOpenRecord, true});
+    for (std::size_t at : refills) {
+        CheckSite site = check_sites::kRecordAtEnd;
+        if (at < size) {
+            const bool column = lineOf(at) % 2 == 1;
+            if (column) {
+                site = startsLine(at) ? check_sites::kRecordAtEnd : check_sites::kReadColumn;
+            } else {
+                site = check_sites::kReadRow;
+            }
+        }
+        calls.push_back({Call::kRead, site, true});
+    }
+    calls.push_back({Call::kClose, check_sites::kCloseRecord, true});  // the end of the replay
+    return calls;
+}
+
+struct Outcome {
+    std::optional<ProgramEnd> end;
+    bool replaying = false;
+    uint8_t colourMode = 0;
+};
+
+using Script = std::function<void(ScriptedDevice&)>;
+
+// One whole run in the current directory, on the given file system.
+Outcome RunProgram(FileSystem* files, const Script& script) {
+    ScriptedDevice device;
+    device.SetTime({12, 34, 56, 78});
+    script(device);
+    Console console(device);
+    SaverState state;
+    Random random;
+    if (files != nullptr) state.recordFile.UseFileSystem(*files);
+    Outcome outcome;
+    try {
+        outcome.end = RunSaver(state, console, random);
+    } catch (const ScriptExhausted&) {
+        state.recordFile.Abandon();
+    }
+    outcome.replaying = state.replaying;
+    outcome.colourMode = state.colourMode;
+    return outcome;
+}
+
+// Mode 3, no replay, the "X"; "0" after that many frames, then the answer.
+Script LiveScript(const char* answer, uint64_t frames = 40) {
+    return [answer, frames](ScriptedDevice& device) {
+        device.Type("3 0")
+            .TypeAt(frames * 100, "0")
+            .TypeAt(frames * 100 + 100, answer)
+            .StopAt(frames * 100 + 1000);
+    };
+}
+
+// Mode 0, a replay, the "X"; a key once the replay is over, and "a" for the
+// quit question should the replay have turned into a live run.
+Script ReplayScript(std::size_t frames) {
+    const uint64_t lateMs = frames * 100 + 5000;
+    return [lateMs](ScriptedDevice& device) {
+        device.Type("0\r0").TypeAt(lateMs, "0").TypeAt(lateMs + 100, "a").StopAt(lateMs + 1000);
+    };
+}
+
+enum class Scenario { kLiveKept, kLiveDeleted, kReplay };
+
+struct MatrixCase {
+    Scenario scenario;
+    Fault fault;
+};
+
+std::string CaseName(const MatrixCase& c) {
+    const char* scenario[] = {"LiveKept", "LiveDeleted", "Replay"};
+    return std::string(scenario[static_cast<int>(c.scenario)]) + "_" + c.fault.name;
+}
+void PrintTo(const MatrixCase& c, std::ostream* os) {
+    *os << CaseName(c);
+}
+
+class Countdown : public testing::TestWithParam<MatrixCase> {
+  protected:
+    TempDir dir;
+};
+
+TEST_P(Countdown, EachFailedCallEndsWithItsReportAndNothingMoreIsWritten) {
+    const Scenario scenario = GetParam().scenario;
+    const Fault& fault = GetParam().fault;
+    const bool replay = scenario == Scenario::kReplay;
+    const bool keep = scenario != Scenario::kLiveDeleted;
+
+    // The record of a live run on the real file system: what the live runs
+    // write, and what the replay reads, long enough to take more than one
+    // read piece.
+    const uint64_t referenceFrames = replay ? kReadPiece / 5 + 100 : 40;
+    const Outcome reference = RunProgram(nullptr, LiveScript("a", referenceFrames));
+    ASSERT_TRUE(reference.end);
+    ASSERT_EQ(reference.end->status, 0);
+    const std::string record = ReadFile(kRecord);
+    ASSERT_GT(record.size(), replay ? kReadPiece : kBuffer) << "too short to cross a piece";
+    const std::size_t frames =
+        static_cast<std::size_t>(std::count(record.begin(), record.end(), '\n')) / 2;
+
+    const std::vector<Expected> model =
+        replay ? ReplayCalls(record) : LiveCalls(record.size(), keep);
+    // For a short write only the writes are counted.
+    std::vector<std::size_t> counted;
+    for (std::size_t i = 0; i < model.size(); ++i)
+        if (!fault.shortWrite || model[i].call == Call::kWrite) counted.push_back(i);
+    const Script script = replay ? ReplayScript(frames) : LiveScript(keep ? "a" : "n");
+
+    std::size_t points = 0;
+    for (std::size_t n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << fault.name << " at counted call " << n);
+        ::unlink(kRecord);
+        if (replay) WriteFile(kRecord, record);
+        CountdownFiles files(fault, n);
+        const Outcome outcome = RunProgram(&files, script);
+        ASSERT_TRUE(outcome.end) << "the run did not end";
+        const ProgramEnd& end = *outcome.end;
+
+        // The calls up to the failure are the ones worked out.
+        const std::size_t made = files.failed ? *files.failed + 1 : files.calls.size();
+        ASSERT_LE(made, model.size());
+        for (std::size_t i = 0; i < made; ++i)
+            ASSERT_EQ(CallName(files.calls[i]), std::string(CallName(model[i].call)))
+                << "call " << i + 1;
+
+        if (!files.failed) {
+            // Past the last call: the run as it is without faults.
+            ASSERT_EQ(n, counted.size() + 1);
+            EXPECT_EQ(files.calls.size(), model.size());
+            EXPECT_EQ(end.kind, ProgramEnd::Kind::kNormal);
+            EXPECT_EQ(end.status, 0);
+            if (keep) {
+                EXPECT_EQ(ReadFile(kRecord), record);
+            } else {
+                EXPECT_FALSE(Exists(kRecord));
+            }
+            break;
+        }
+        ++points;
+        ASSERT_LT(n - 1, counted.size());
+        ASSERT_EQ(*files.failed, counted[n - 1]);
+        const Expected& call = model[*files.failed];
+
+        if (!call.site) {
+            // The existence test refused the record: a live run in mode 0,
+            // which replaces the record and ends at the quit question.
+            EXPECT_EQ(end.kind, ProgramEnd::Kind::kNormal);
+            EXPECT_EQ(end.status, 0);
+            EXPECT_FALSE(outcome.replaying);
+            EXPECT_EQ(outcome.colourMode, 0);
+            const std::vector<int> numbers = testing_support::SaverRun::RecordNumbers();
+            EXPECT_FALSE(numbers.empty());
+            EXPECT_EQ(numbers.size() % 2, 0u);
+            continue;
+        }
+        EXPECT_EQ(end.kind, ProgramEnd::Kind::kFatal);
+        EXPECT_EQ(end.status, ExpectedNumber(fault, call.reading));
+        EXPECT_EQ(end.farewell, Report(ExpectedNumber(fault, call.reading), *call.site))
+            << "a failed " << CallName(call.call);
+
+        // After the failure the descriptor may be let go, nothing else.
+        for (std::size_t i = *files.failed + 1; i < files.calls.size(); ++i)
+            EXPECT_EQ(CallName(files.calls[i]), std::string("close")) << "after the failure";
+        EXPECT_LE(files.calls.size(), *files.failed + 2);
+
+        if (replay) {
+            EXPECT_EQ(ReadFile(kRecord), record) << "a replay leaves the record alone";
+        } else if (call.call == Call::kOpen) {
+            EXPECT_FALSE(Exists(kRecord));
+        } else if (call.call == Call::kWrite) {
+            // The buffers before it are in the file; its own is lost, or half
+            // of it is there after a short write.
+            std::size_t writes = 0;
+            for (std::size_t i = 0; i <= *files.failed; ++i)
+                writes += files.calls[i] == Call::kWrite;
+            const std::size_t before = (writes - 1) * kBuffer;
+            const std::size_t own = std::min(kBuffer, record.size() - before);
+            EXPECT_EQ(ReadFile(kRecord),
+                      record.substr(0, before + (fault.shortWrite ? own / 2 : 0)));
+        } else {
+            // A failed close or deletion comes after every byte was written.
+            EXPECT_EQ(ReadFile(kRecord), record);
+        }
+    }
+    std::printf("[ fault points ] %s: %zu tried, %zu calls in the run\n",
+                testing::UnitTest::GetInstance()->current_test_info()->name(), points,
+                model.size());
+    RecordProperty("fault_points", static_cast<int>(points));
+    EXPECT_GT(points, 0u);
+}
+
+std::vector<MatrixCase> AllCases() {
+    std::vector<MatrixCase> cases;
+    for (Scenario scenario : {Scenario::kLiveKept, Scenario::kLiveDeleted, Scenario::kReplay})
+        for (const Fault& fault : kFaults)
+            if (scenario != Scenario::kReplay || !fault.shortWrite)  // a replay writes nothing
+                cases.push_back({scenario, fault});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FileCalls, Countdown, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<MatrixCase>& info) {
+                             return CaseName(info.param);
+                         });
+
+// ---- The faults Linux gives for real ---------------------------------------
+
+struct RealFaults : testing::Test {
+    TempDir dir;
+};
+
+TEST_F(RealFaults, AFullDeviceRefusesTheFirstBuffer) {
+    if (!Exists("/dev/full")) GTEST_SKIP() << "/dev/full is not there";
+    ASSERT_EQ(::symlink("/dev/full", kRecord), 0) << std::strerror(errno);
+    const Outcome outcome = RunProgram(nullptr, LiveScript("a"));
+    ASSERT_TRUE(outcome.end);
+    EXPECT_EQ(outcome.end->status, 101);
+    EXPECT_EQ(outcome.end->farewell, Report(101, check_sites::kAppendPosition));
+}
+
+TEST_F(RealFaults, ADirectoryInTheRecordsPlaceIsAccessDenied) {
+    ASSERT_EQ(::mkdir(kRecord, 0755), 0);
+    // A live run cannot create it; a replay finds no record to read, turns
+    // into a live run and cannot create it either.
+    for (const Script& script : {LiveScript("a"), ReplayScript(1)}) {
+        const Outcome outcome = RunProgram(nullptr, script);
+        ASSERT_TRUE(outcome.end);
+        EXPECT_EQ(outcome.end->status, 5);
+        EXPECT_EQ(outcome.end->farewell, Report(5, check_sites::kCreateRecord));
+        EXPECT_FALSE(outcome.replaying);
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(kRecord, &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// What a forked run reports back.
+struct ChildRun {
+    int status = -1;
+    bool ended = false;
+    bool replaying = false;
+    char farewell[64] = {};
+    long recordSize = -1;  // -1: no record
+};
+struct ChildReport {
+    char skipped[200] = {};  // why the child could not set up, if it could not
+    ChildRun runs[2];
+};
+
+ChildRun Observe(const Outcome& outcome) {
+    ChildRun run;
+    run.ended = outcome.end.has_value();
+    if (run.ended) {
+        run.status = outcome.end->status;
+        std::snprintf(run.farewell, sizeof run.farewell, "%s", outcome.end->farewell.c_str());
+    }
+    run.replaying = outcome.replaying;
+    struct stat st;
+    if (::stat(kRecord, &st) == 0) run.recordSize = static_cast<long>(st.st_size);
+    return run;
+}
+
+void Skip(ChildReport& report, const char* what) {
+    std::snprintf(report.skipped, sizeof report.skipped, "%s: %s", what, std::strerror(errno));
+}
+
+// Runs body in a child process, for what the test process must not do to
+// itself (give up root, change its mounts), and returns what it reported.
+ChildReport InChild(const std::function<void(ChildReport&)>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) std::abort();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(channel[0]);
+        ChildReport report;
+        try {
+            body(report);
+        } catch (...) {
+            std::snprintf(report.skipped, sizeof report.skipped, "the child threw");
+        }
+        const ssize_t put = ::write(channel[1], &report, sizeof report);
+        ::_exit(put == static_cast<ssize_t>(sizeof report) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    ChildReport report;
+    std::snprintf(report.skipped, sizeof report.skipped, "the child reported nothing");
+    std::size_t got = 0;
+    auto* bytes = reinterpret_cast<char*>(&report);
+    while (got < sizeof report) {
+        const ssize_t part = ::read(channel[0], bytes + got, sizeof report - got);
+        if (part <= 0) break;
+        got += static_cast<std::size_t>(part);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return report;
+}
+
+// Root is refused nothing, so the child gives up root for the nobody user.
+bool DropRoot(ChildReport& report) {
+    if (::geteuid() != 0) return true;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        Skip(report, "giving up root");
+        return false;
+    }
+    return true;
+}
+
+TEST_F(RealFaults, AUserWhoMayNotWriteIsAccessDenied) {
+    // A directory the user may read but not write, and one holding a record
+    // the user may neither read nor replace.
+    ASSERT_EQ(::mkdir("readonly", 0755), 0);
+    ASSERT_EQ(::mkdir("locked", 0755), 0);
+    WriteFile("locked/Devuva.pos", "10\r\n5\r\n");
+    ASSERT_EQ(::chmod("locked/Devuva.pos", 0), 0);
+    ASSERT_EQ(::chmod("readonly", 0555), 0);
+    ASSERT_EQ(::chmod("locked", 0555), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const ChildReport report = InChild([](ChildReport& report) {
+        if (!DropRoot(report)) return;
+        if (::chdir("readonly") != 0) return Skip(report, "readonly");
+        report.runs[0] = Observe(RunProgram(nullptr, LiveScript("a")));
+        if (::chdir("../locked") != 0) return Skip(report, "locked");
+        report.runs[1] = Observe(RunProgram(nullptr, ReplayScript(1)));
+    });
+    ASSERT_STREQ(report.skipped, "");
+    const ChildRun& live = report.runs[0];
+    ASSERT_TRUE(live.ended);
+    EXPECT_EQ(live.status, 5);
+    EXPECT_EQ(live.farewell, Report(5, check_sites::kCreateRecord));
+    EXPECT_EQ(live.recordSize, -1);
+    // The record cannot be read, so the replay becomes a live run, which
+    // cannot replace it.
+    const ChildRun& replay = report.runs[1];
+    ASSERT_TRUE(replay.ended);
+    EXPECT_FALSE(replay.replaying);
+    EXPECT_EQ(replay.status, 5);
+    EXPECT_EQ(replay.farewell, Report(5, check_sites::kCreateRecord));
+    EXPECT_EQ(replay.recordSize, 7);
+}
+
+// A private mount of a tmpfs over `path`, in a child's own mount namespace.
+bool MountTmpfs(ChildReport& report, const std::string& path, const char* options) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        Skip(report, "unshare(CLONE_NEWNS)");
+        return false;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        Skip(report, "making the mounts private");
+        return false;
+    }
+    if (::mount("devuva-test", path.c_str(), "tmpfs", 0, options) != 0) {
+        Skip(report, "mounting a tmpfs");
+        return false;
+    }
+    if (::chdir(path.c_str()) != 0) {
+        Skip(report, "entering the tmpfs");
+        return false;
+    }
+    return true;
+}
+
+TEST_F(RealFaults, AFullTmpfsEndsTheRunWhereTheBufferNoLongerFits) {
+    const std::string mountPoint = (dir.path() / "small").string();
+    ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
+    const ChildReport report = InChild([&](ChildReport& report) {
+        if (!MountTmpfs(report, mountPoint, "size=4k")) return;
+        // About 14000 bytes of record; a page of 4096 holds 32 buffers.
+        report.runs[0] = Observe(RunProgram(nullptr, [](ScriptedDevice& device) {
+            device.Type("3 0").TypeAt(200000, "0").TypeAt(200100, "a").StopAt(300000);
+        }));
+    });
+    if (std::strncmp(report.skipped, "unshare", 7) == 0) GTEST_SKIP() << report.skipped;
+    ASSERT_STREQ(report.skipped, "");
+    const ChildRun& run = report.runs[0];
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.status, 101);
+    EXPECT_EQ(run.farewell, Report(101, check_sites::kAppendPosition));
+    EXPECT_EQ(run.recordSize, 4096)
+        << "every buffer that fitted, and nothing of the one that failed";
+}
+
+TEST_F(RealFaults, AReadOnlyMountIsWriteProtected) {
+    const std::string mountPoint = (dir.path() / "frozen").string();
+    ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
+    const std::string record = "10\r\n5\r\n11\r\n6\r\n12\r\n7\r\n";
+    const ChildReport report = InChild([&](ChildReport& report) {
+        if (!MountTmpfs(report, mountPoint, "size=64k")) return;
+        WriteFile(kRecord, record);
+        if (::mount("devuva-test", mountPoint.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) !=
+            0)
+            return Skip(report, "remounting read-only");
+        // A live run cannot create the record; a replay reads it, but the
+        // quit question cannot delete it.
+        report.runs[0] = Observe(RunProgram(nullptr, LiveScript("a")));
+        report.runs[1] = Observe(RunProgram(nullptr, [](ScriptedDevice& device) {
+            device.Type("0\r0").TypeAt(50, "0").TypeAt(250, "n").StopAt(10000);
+        }));
+    });
+    if (std::strncmp(report.skipped, "unshare", 7) == 0) GTEST_SKIP() << report.skipped;
+    ASSERT_STREQ(report.skipped, "");
+    const ChildRun& live = report.runs[0];
+    ASSERT_TRUE(live.ended);
+    EXPECT_EQ(live.status, 150);
+    EXPECT_EQ(live.farewell, Report(150, check_sites::kCreateRecord));
+    EXPECT_EQ(live.recordSize, static_cast<long>(record.size()));
+    const ChildRun& replay = report.runs[1];
+    ASSERT_TRUE(replay.ended);
+    EXPECT_TRUE(replay.replaying);
+    EXPECT_EQ(replay.status, 150);
+    EXPECT_EQ(replay.farewell, Report(150, check_sites::kDeleteRecord));
+    EXPECT_EQ(replay.recordSize, static_cast<long>(record.size()));
+}
+
+}  // namespace
+}  // namespace devuva
