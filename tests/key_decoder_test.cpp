@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "b",
                    {Ch('a'), Ch('b')}},
         DecodeCase{"EmojiDropped", "\xf0\x9f\x98\x80x", {Ch('x')}},
+        // A note is the glyph of 13 and a smiley that of 1: no Enter, no Ctrl-A.
+        DecodeCase{"ControlCodeGlyphsDropped", "\xe2\x99\xaa\xe2\x98\xba\xe2\x8c\x82x", {Ch('x')}},
         DecodeCase{"CutShortByAnAsciiByte", "\xc3x", {Ch('x')}},
         DecodeCase{"CutShortBySequence", "\xe2\x96\x1b[A", {Sc(0x48)}},
         DecodeCase{"StrayContinuation", "\xa9x", {Ch('x')}},

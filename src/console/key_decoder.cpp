@@ -249,7 +249,10 @@ void KeyDecoder::InUtf8(uint8_t byte, uint64_t nowMs) {
     const bool wellFormed = utf8Value_ >= utf8Min_ && utf8Value_ <= 0x10FFFF &&
                             !(utf8Value_ >= 0xD800 && utf8Value_ <= 0xDFFF);
     if (discard || !wellFormed) return;
-    if (const auto code = Cp437FromUnicode(utf8Value_)) EmitChar(*code);
+    // The glyphs of codes below 32 and of 127 (a smiley, a note, an arrow)
+    // would arrive as control keys, Enter or Ctrl-A, which nobody typed.
+    const auto code = Cp437FromUnicode(utf8Value_);
+    if (code && *code >= 32 && *code != 127) EmitChar(*code);
 }
 
 void KeyDecoder::AfterEscape(uint8_t byte, uint64_t nowMs) {

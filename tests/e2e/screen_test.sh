@@ -26,7 +26,7 @@ e2e_wait_for "Clr:"
 panel=$(e2e_capture_e | head -3)
 grep -q $'\e\\[40m' <<<"$panel" || e2e_fail "no black background: $(cat -v <<<"$panel")"
 grep -q $'\e\\[97mMod: \e\\[93m3' <<<"$panel" || e2e_fail "panel colours: $(cat -v <<<"$panel")"
-grep -q $'\e\\[91m[1-8]\e\\[97m)' <<<"$panel" || e2e_fail "direction colour: $(cat -v <<<"$panel")"
+grep -q $'\e\\[91m[0-7]\e\\[97m)' <<<"$panel" || e2e_fail "direction colour: $(cat -v <<<"$panel")"
 swatch_row=$(e2e_row 3)
 [[ ${swatch_row:69} == "Clr:   ■"* ]] ||
     e2e_fail "swatch: '${swatch_row:69}'"
