@@ -30,8 +30,12 @@ grep -q $'\e\\[91m[0-7]\e\\[97m)' <<<"$panel" || e2e_fail "direction colour: $(c
 swatch_row=$(e2e_row 3)
 [[ ${swatch_row:69} == "Clr:   ■"* ]] ||
     e2e_fail "swatch: '${swatch_row:69}'"
-grep -q 'X' <<<"$(e2e_capture | tail -n +4)$(e2e_capture | head -3 | cut -c1-69)" ||
-    e2e_fail "no X on the screen"
+# The item may start under the panel; in mode 3 its trail soon shows beside it.
+for ((i = 0; i < 60; ++i)); do
+    grep -q 'X' <<<"$(e2e_capture | tail -n +4)$(e2e_capture | head -3 | cut -c1-69)" && break
+    sleep 0.05
+done
+((i < 60)) || e2e_fail "no X on the screen"
 [[ $(e2e_flag cursor_flag) == 0 ]] || e2e_fail "cursor shown during the run"
 # Nothing outside the 80 columns and 25 rows, and no raw control bytes.
 if e2e_capture | LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f]'; then e2e_fail "control bytes shown"; fi
