@@ -28,9 +28,16 @@ sleep 0.2
 [[ $(e2e_row 9) == "  Napiste Vas text > Ahoj" ]] || e2e_fail "Backspace did not erase"
 e2e_keys Enter
 e2e_wait_for "Mod: 0"  # the missing record forced mode 0
-sleep 0.3
-# Mode 0 clears every frame: one message on the screen besides the panel.
-[[ $(e2e_capture | grep -o Ahoj | wc -l) == 1 ]] || e2e_fail "not exactly one message"
+# Mode 0 clears every frame: never two messages on the screen (one may be
+# hidden under the panel or cut by the wrap at column 80 for a moment).
+seen=0
+for ((i = 0; i < 20; ++i)); do
+    count=$(e2e_capture | grep -o Ahoj | wc -l)
+    ((count <= 1)) || e2e_fail "$count messages on a screen that mode 0 clears"
+    ((seen += count))
+    sleep 0.05
+done
+((seen > 0)) || e2e_fail "the message never showed"
 e2e_type 0
 e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
 e2e_type n
