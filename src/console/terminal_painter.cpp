@@ -132,6 +132,8 @@ void TerminalPainter::Paint(const Screen& screen, bool cursorVisible) {
     cursorColumn_ = column;
     cursorRow_ = row;
     wmove(stdscr, row - 1, column - 1);
+    // A hidden cursor may stay wherever the last change left it.
+    leaveok(stdscr, cursorVisible ? FALSE : TRUE);
     // After the refresh, so that after a suspend ncurses has taken the
     // terminal again before it is told about the cursor.
     wrefresh(stdscr);

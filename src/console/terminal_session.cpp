@@ -104,7 +104,15 @@ TerminalSession::TerminalSession() {
     typeahead(-1);  // pending input must not cut a refresh short
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
+    // No insert or delete line: the moving item makes rows look shifted, and
+    // ncurses would scroll them into place at more bytes than redrawing.
+    idlok(stdscr, FALSE);
     SetProgramModes();
+    // Until the screen has once been left and taken back, ncurses flushes its
+    // output after every cursor move, so a frame went out in several writes.
+    // Leaving it here, before anything is drawn, makes the first refresh take
+    // it back, and from then on a refresh is one write.
+    endwin();
 }
 
 void TerminalSession::SetProgramModes() {
