@@ -23,6 +23,14 @@
 #                             alternate screen is left, the cursor shown, the
 #                             keypad in normal mode
 #   e2e_fail MESSAGE          report with the pane's contents and exit 1
+#   e2e_cpu_ticks             the program's CPU time so far (utime + stime, ticks)
+#   e2e_expect_whole_frames F F holds whole CR LF lines of numbers only, an
+#                             even number of them (two a frame)
+#   e2e_sleep_ms MS           sleep MS milliseconds
+#
+# E2E_PREFIX, when set before e2e_start, is put in front of the program's
+# path in the wrapper (e.g. a valgrind command line); it is inserted as it
+# stands, so quote what needs quoting.
 
 set -euo pipefail
 
@@ -75,9 +83,12 @@ stty -a >'$E2E_DIR/stty.before'
 # of its own, so Ctrl-Z (or SIGSTOP) stops it and "fg", once the test says
 # so, brings it back.
 set -m
-( echo \$BASHPID >'$E2E_DIR/pid'; exec '$E2E_BINARY' )
+( echo \$BASHPID >'$E2E_DIR/pid'; exec ${E2E_PREFIX:-} '$E2E_BINARY' )
 status=\$?
-while [[ \$status == 147 || \$status == 148 ]]; do
+# A function that calls itself, not a loop: a job brought back with fg that
+# stops again on Ctrl-Z (SIGTSTP) makes bash leave every loop it is in.
+carry_on() {
+    [[ \$status == 147 || \$status == 148 ]] || return 0
     # What the shell writes meanwhile spoils the screen the program left.
     printf '\\033[H\\033[2J'
     touch '$E2E_DIR/stopped'
@@ -85,7 +96,9 @@ while [[ \$status == 147 || \$status == 148 ]]; do
     rm -f '$E2E_DIR/stopped' '$E2E_DIR/continue'
     fg >/dev/null
     status=\$?
-done
+    carry_on
+}
+carry_on
 stty -a >'$E2E_DIR/stty.after'
 echo \$status >'$E2E_DIR/status.tmp'
 mv '$E2E_DIR/status.tmp' '$E2E_DIR/status'
@@ -171,3 +184,27 @@ e2e_start_live_run() {
     e2e_type 0
     e2e_wait_for "Mod:"
 }
+
+e2e_cpu_ticks() {
+    # Fields 14 and 15 of /proc/PID/stat, counted after the command name's
+    # closing parenthesis, which may itself hold spaces.
+    local stat
+    stat=$(cat "/proc/$(cat "$E2E_DIR/pid")/stat") || e2e_fail "the program is gone"
+    stat=${stat##*) }
+    local -a fields
+    read -r -a fields <<<"$stat"
+    echo $((fields[11] + fields[12]))
+}
+
+e2e_expect_whole_frames() {
+    local file=$1 lines
+    [[ -s $file ]] || e2e_fail "the record $file is missing or empty"
+    [[ $(tail -c 1 "$file" | od -An -c | tr -d ' ') == '\n' ]] || e2e_fail "the record ends in half a line"
+    if LC_ALL=C grep -qvE $'^[0-9]{1,3}\r$' "$file"; then
+        e2e_fail "the record holds a line that is not a number and CR LF: $(LC_ALL=C grep -nvE $'^[0-9]{1,3}\r$' "$file" | head -3 | od -c | head -5)"
+    fi
+    lines=$(wc -l <"$file")
+    ((lines % 2 == 0)) || e2e_fail "the record holds $lines lines, half a frame"
+}
+
+e2e_sleep_ms() { sleep "$(($1 / 1000)).$(printf %03d $(($1 % 1000)))"; }

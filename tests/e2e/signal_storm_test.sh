@@ -1,0 +1,140 @@
+# Endings at random moments: SIGINT, SIGTERM, SIGHUP or a typed Ctrl-C, sent
+# at a seeded random time into one of the program's stages, round after
+# round. Each time the status is the designed one, the terminal is given back
+# as it was, and the record holds whole frames (or does not exist yet, while
+# the questions are being asked; or is untouched, in a replay).
+#
+# DEVUVA_SIGNAL_SEED replays one seed; DEVUVA_SIGNAL_ROUNDS runs more rounds
+# (12 by default, every stage and every ending more than once).
+source "$(dirname "$0")/lib.sh"
+
+seed=${DEVUVA_SIGNAL_SEED:-$(((RANDOM << 15) | RANDOM))}
+rounds=${DEVUVA_SIGNAL_ROUNDS:-12}
+echo "seed $seed (DEVUVA_SIGNAL_SEED=$seed replays it), $rounds rounds"
+RANDOM=$seed
+
+endings=(INT TERM HUP CTRL-C)
+declare -A status_of=([INT]=255 [TERM]=143 [HUP]=129 [CTRL-C]=255)
+# mode:     at the mode question
+# replay:   at the replay question
+# message:  while a message is being typed
+# live:     a live run (mode 3 with "X" or mode 2 with a message)
+# quit:     at the question whether to keep the record
+# playback: a replay, its frames or its wait for a key at the end
+stages=(mode replay message live quit playback)
+
+record=$E2E_DIR/work/Devuva.pos
+# 10 frames: a second of replay, so a moment up to 1.5 s also meets the wait
+# for a key after the last frame.
+make_record() {
+    local i
+    mkdir -p "$E2E_DIR/work"
+    for i in $(seq 1 10); do printf '%d\r\n%d\r\n' $((20 + i * 4)) $((6 + i)); done >"$record"
+}
+
+# The moment, in ms, taken from the seeded sequence.
+moment() { echo $((RANDOM % ($1 + 1))); }
+
+send_ending() {
+    if [[ $1 == CTRL-C ]]; then e2e_keys C-c; else e2e_signal "$1"; fi
+}
+
+sent=0
+passed=0
+stage_offset=$((RANDOM % ${#stages[@]}))
+ending_offset=$((RANDOM % ${#endings[@]}))
+for ((round = 0; round < rounds; ++round)); do
+    if ((round < 12)); then
+        # The first rounds go through every stage and every ending in turn.
+        stage=${stages[(round + stage_offset) % ${#stages[@]}]}
+        ending=${endings[(round + ending_offset) % ${#endings[@]}]}
+    else
+        stage=${stages[RANDOM % ${#stages[@]}]}
+        ending=${endings[RANDOM % ${#endings[@]}]}
+    fi
+    rm -f "$record"
+    [[ $stage == playback ]] && make_record
+    before=""
+    [[ -e $record ]] && before=$(md5sum <"$record")
+
+    e2e_start
+    e2e_wait_for "Urcete mod (0,1,2,3) >"
+    case $stage in
+        mode)
+            delay=$(moment 500)
+            ;;
+        replay)
+            e2e_type 2
+            e2e_wait_for "Pokud chcete zopakovat"
+            delay=$(moment 500)
+            ;;
+        message)
+            e2e_type 1
+            e2e_wait_for "Pokud chcete zopakovat"
+            e2e_type " "
+            e2e_wait_for "Co chcete zobrazovat?"
+            e2e_type m
+            e2e_wait_for "Napiste Vas text >"
+            e2e_type "Ahoj"
+            delay=$(moment 500)
+            ;;
+        live | quit)
+            if ((RANDOM % 2)); then
+                e2e_start_live_run
+            else
+                e2e_type 2
+                e2e_wait_for "Pokud chcete zopakovat"
+                e2e_type " "
+                e2e_wait_for "Co chcete zobrazovat?"
+                e2e_type m
+                e2e_wait_for "Napiste Vas text >"
+                e2e_type "Ahoj"
+                e2e_keys Enter
+                e2e_wait_for "Mod: 2"
+            fi
+            delay=$(moment 1500)
+            if [[ $stage == quit ]]; then
+                e2e_sleep_ms "$delay"
+                e2e_type 0
+                e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
+                delay=$(moment 300)
+            fi
+            ;;
+        playback)
+            e2e_type 3
+            e2e_wait_for "Pokud chcete zopakovat"
+            e2e_keys Enter
+            e2e_wait_for "Co chcete zobrazovat?"
+            e2e_type 0
+            e2e_wait_for "Prehravam ..."
+            delay=$(moment 1500)
+            ;;
+    esac
+    e2e_sleep_ms "$delay"
+    send_ending "$ending"
+    ((++sent))
+    echo "round $round: $ending at $stage +${delay} ms"
+    e2e_wait_exit
+    e2e_expect_status "${status_of[$ending]}"
+    e2e_expect_sane
+    if [[ $ending == CTRL-C ]]; then
+        [[ $(e2e_row 1) == "^C" ]] || e2e_fail "no ^C after Ctrl-C at $stage"
+    elif e2e_capture | grep -qF '^C'; then
+        e2e_fail "a ^C after SIG$ending at $stage"
+    fi
+    case $stage in
+        mode | replay | message)
+            # The record is made only once the questions are answered.
+            [[ ! -e $record ]] || e2e_fail "a record made during the questions ($stage)"
+            ;;
+        live | quit)
+            e2e_expect_whole_frames "$record"
+            ;;
+        playback)
+            [[ $(md5sum <"$record") == "$before" ]] || e2e_fail "the replay changed the record"
+            ;;
+    esac
+    ((++passed))
+done
+echo "signals sent: $sent, passed: $passed"
+echo "PASS $E2E_NAME"

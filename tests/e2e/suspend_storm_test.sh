@@ -1,0 +1,78 @@
+# Ctrl-Z and "fg" at random moments: at the mode question, while a message is
+# typed, in a live run. While stopped the user has the terminal as it was;
+# after "fg" the screen comes back whole, what was typed is kept, and the run
+# goes on to a normal end with the record in whole frames and the terminal
+# sane.
+#
+# DEVUVA_SIGNAL_SEED replays one seed; DEVUVA_SIGNAL_ROUNDS runs more rounds
+# (4 by default).
+source "$(dirname "$0")/lib.sh"
+
+seed=${DEVUVA_SIGNAL_SEED:-$(((RANDOM << 15) | RANDOM))}
+rounds=${DEVUVA_SIGNAL_ROUNDS:-4}
+echo "seed $seed (DEVUVA_SIGNAL_SEED=$seed replays it), $rounds rounds"
+RANDOM=$seed
+
+record=$E2E_DIR/work/Devuva.pos
+moment() { echo $((RANDOM % ($1 + 1))); }
+
+# Stops the program with Ctrl-Z after a random moment, checks the user's
+# terminal while it is stopped, and brings it back.
+suspend_and_fg() {
+    local delay tty
+    delay=$(moment "$1")
+    e2e_sleep_ms "$delay"
+    tty=$(e2e_flag pane_tty)
+    e2e_keys C-z
+    e2e_wait_stopped
+    [[ $(e2e_flag alternate_on) == 0 ]] || e2e_fail "stopped, but still on the alternate screen"
+    [[ $(e2e_flag cursor_flag) == 1 ]] || e2e_fail "stopped with the cursor hidden"
+    stty -a <"$tty" | grep -q ' icanon ' || e2e_fail "stopped with the program's modes"
+    e2e_sleep_ms "$(moment 200)"
+    e2e_continue
+    ((++suspended))
+    echo "  Ctrl-Z at $2 +${delay} ms, fg"
+}
+
+suspended=0
+for ((round = 0; round < rounds; ++round)); do
+    rm -f "$record"
+    echo "round $round"
+    e2e_start
+    e2e_wait_for "Urcete mod (0,1,2,3) >"
+    suspend_and_fg 300 mode
+    e2e_wait_for "Urcete mod (0,1,2,3) >"
+    [[ $(e2e_row 1) == "Sporic v textovem rezimu" ]] || e2e_fail "the question screen not whole after fg"
+    [[ $(e2e_row 5) == "  Urcete mod (0,1,2,3) >" ]] || e2e_fail "a key came with the suspend"
+    e2e_type 3
+    e2e_wait_for "Pokud chcete zopakovat"
+    e2e_type " "
+    e2e_wait_for "Co chcete zobrazovat?"
+    e2e_type m
+    e2e_wait_for "Napiste Vas text >"
+    e2e_type "Ahoj"
+    e2e_wait_for "Napiste Vas text > Ahoj"
+    suspend_and_fg 200 message
+    e2e_wait_for "Napiste Vas text > Ahoj"
+    [[ $(e2e_row 8) == *"Vasi zpravu') > m" ]] || e2e_fail "the question screen not whole after fg"
+    e2e_type "!"
+    e2e_keys Enter
+    e2e_wait_for "Mod: 3"
+    suspend_and_fg 1500 live
+    e2e_wait_for "Clr:"
+    [[ $(e2e_row 1) == *"Mod: 3"* ]] || e2e_fail "the panel not drawn again after fg"
+    [[ $(e2e_flag alternate_on) == 1 ]] || e2e_fail "back without the alternate screen"
+    suspend_and_fg 500 live
+    e2e_wait_for "Clr:"
+    # The run goes on: the message still moves.
+    e2e_wait_for "Ahoj!"
+    e2e_type 0
+    e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
+    e2e_type a
+    e2e_wait_exit
+    e2e_expect_status 0
+    e2e_expect_sane
+    e2e_expect_whole_frames "$record"
+done
+echo "suspends: $suspended, all resumed and ended normally"
+echo "PASS $E2E_NAME"
