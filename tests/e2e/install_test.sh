@@ -1,0 +1,47 @@
+# Installed as a user gets it: `cmake --install` of the build that made the
+# program puts bin/devuva and share/man/man6/devuva.6 under a prefix; man
+# finds the page there and renders it without a warning, with the sections a
+# user looks for; the installed program runs and refuses a standard input or
+# output that is not a terminal with status 1 and a line on stderr.
+set -euo pipefail
+
+if [[ $# -lt 1 || ! -x $1 ]]; then
+    echo "usage: bash $0 <path-to-devuva>" >&2
+    exit 2
+fi
+build=$(dirname "$(realpath "$1")")
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/devuva-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+fail() {
+    echo "FAIL (install_test): $*" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" ||
+    fail "cmake --install: $(cat "$prefix/install.log")"
+[[ -x $prefix/bin/devuva ]] || fail "no bin/devuva"
+page=$prefix/share/man/man6/devuva.6
+[[ -f $page ]] || fail "no share/man/man6/devuva.6"
+installed=$(find "$prefix" -type f ! -name install.log | sed "s|^$prefix/||" | sort | tr '\n' ' ')
+[[ $installed == "bin/devuva share/man/man6/devuva.6 " ]] || fail "installed: $installed"
+
+if command -v man >/dev/null; then
+    [[ $(MANPATH="$prefix/share/man" man -w devuva) == "$page" ]] || fail "man does not find the page"
+    text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$prefix/warnings")
+else
+    text=$(groff -man -Tutf8 -ww "$page" 2>"$prefix/warnings")
+fi
+[[ ! -s $prefix/warnings ]] || fail "the page renders with warnings: $(cat "$prefix/warnings")"
+for heading in NAME SYNOPSIS DESCRIPTION QUESTIONS KEYS FILES "EXIT STATUS" TERMINAL ENVIRONMENT EXAMPLES; do
+    grep -q "^$heading\$" <<<"$text" || fail "the page has no $heading section"
+done
+for phrase in "Devuva.pos" "lock-command devuva" "Urcete mod (0,1,2,3) >" "Zachovat zaznam pohybu"; do
+    grep -qF -- "$phrase" <<<"$text" || fail "the page does not mention $phrase"
+done
+
+status=0
+"$prefix/bin/devuva" </dev/null >"$prefix/out" 2>"$prefix/err" || status=$?
+[[ $status == 1 ]] || fail "status $status without a terminal, expected 1"
+[[ ! -s $prefix/out ]] || fail "wrote to stdout without a terminal"
+grep -q "must be a terminal" "$prefix/err" || fail "no message on stderr: $(cat "$prefix/err")"
+echo "PASS install_test"
