@@ -4,6 +4,7 @@
 
 #include "console/scripted_device.h"
 #include "runtime/ending.h"
+#include "support/keys.h"
 
 namespace devuva {
 namespace {
@@ -94,21 +95,9 @@ struct LineCase {
     friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
-Key K(char c) {
-    return CharKey(static_cast<uint8_t>(c));
-}
-
-std::vector<Key> Keys(std::string_view text) {
-    std::vector<Key> keys;
-    for (char c : text)
-        keys.push_back(K(c));
-    return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using testing_support::K;
+using testing_support::Keys;
+using testing_support::operator+;
 
 class ReadLineEdits : public testing::TestWithParam<LineCase> {};
 

@@ -5,6 +5,7 @@
 #include "console/scripted_device.h"
 #include "control/setup_dialogue.h"
 #include "record/record.h"
+#include "support/keys.h"
 #include "support/temp_dir.h"
 
 namespace devuva {
@@ -22,26 +23,13 @@ struct DialogueCase {
     bool replaying;
     uint8_t lastKey;
     std::string shownText;
-    std::map<int, std::string>
-        rows;  // row -> its text, trailing blanks dropped    friend void PrintTo(const
-               // DialogueCase& c, std::ostream* os) { *os << c.name; }
+    std::map<int, std::string> rows;  // row -> its text, trailing blanks dropped
+    friend void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
 };
 
-Key K(char c) {
-    return CharKey(static_cast<uint8_t>(c));
-}
-
-std::vector<Key> Keys(std::string_view text) {
-    std::vector<Key> keys;
-    for (char c : text)
-        keys.push_back(K(c));
-    return keys;
-}
-
-std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using testing_support::K;
+using testing_support::Keys;
+using testing_support::operator+;
 
 std::string TrimRight(std::string text) {
     return text.substr(0, text.find_last_not_of(' ') + 1);

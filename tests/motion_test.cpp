@@ -17,8 +17,8 @@ struct BorderCase {
     uint8_t x, y, direction;
     int steps;  // StepOnce + KeepInside pairs; 0 means KeepInside alone
     uint8_t wantX, wantY;
-    Directions allowed;  // empty: the direction must stay as it was, nothing drawn    friend void
-                         // PrintTo(const BorderCase& c, std::ostream* os) { *os << c.name; }
+    Directions allowed;  // empty: the direction must stay as it was, nothing drawn
+    friend void PrintTo(const BorderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BorderRules : public testing::TestWithParam<BorderCase> {};
