@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Makes the README's picture of the running saver: devuva in a tmux session
+# of 80x25, a live run of "X" in mode 2 (a new colour every frame, the trail
+# kept) for a few seconds, `capture-pane -p -e`, rendered to PNG with the VGA
+# console font.
+#
+#   tools/screenshot.sh [PATH-TO-DEVUVA] [OUT.png]   (build/devuva, docs/devuva.png)
+#
+# Needs tmux, python3 (standard library only) and a Linux console font from
+# Debian's console-setup-linux package (/usr/share/consolefonts/). Installs
+# nothing: it says what is missing and stops. The record file of the run is
+# written in a temporary directory, not here.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+binary=$(realpath "${1:-build/devuva}")
+out=${2:-docs/devuva.png}
+font=${DEVUVA_FONT:-/usr/share/consolefonts/Uni2-VGA16.psf.gz}
+seconds=${DEVUVA_SHOT_SECONDS:-8}
+
+missing=()
+command -v tmux >/dev/null || missing+=("tmux (apt-get install tmux)")
+command -v python3 >/dev/null || missing+=("python3 (apt-get install python3)")
+[[ -r $font ]] || missing+=("$font (apt-get install console-setup-linux, or set DEVUVA_FONT to a PSF font)")
+[[ -x $binary ]] || missing+=("$binary (make build)")
+if ((${#missing[@]})); then
+    printf 'screenshot.sh needs:\n' >&2
+    printf '  %s\n' "${missing[@]}" >&2
+    exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/devuva-shot.XXXXXX")
+socket="devuva-shot-$$"
+printf 'set -g status off\n' >"$work/tmux.conf"
+shot() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+cleanup() {
+    shot kill-server >/dev/null 2>&1 || true
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for() {
+    local i
+    for ((i = 0; i < 100; ++i)); do
+        shot capture-pane -p -t shot | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    echo "screenshot.sh: \"$1\" did not show" >&2
+    exit 1
+}
+
+shot new-session -d -s shot -x 80 -y 25 -c "$work" \
+    "env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '$binary'"
+wait_for "Urcete mod (0,1,2,3) >"
+shot send-keys -t shot -l 2
+wait_for "Pokud chcete zopakovat"
+shot send-keys -t shot -l " "
+wait_for "Co chcete zobrazovat?"
+shot send-keys -t shot -l 0
+wait_for "Clr:"
+sleep "$seconds"
+shot capture-pane -p -e -t shot >"$work/capture"
+shot send-keys -t shot C-c
+
+mkdir -p "$(dirname "$out")"
+python3 tools/capture_to_png.py "$font" "$work/capture" "$out"
+echo "wrote $out ($(stat -c %s "$out") bytes)"
