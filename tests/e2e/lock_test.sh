@@ -17,12 +17,13 @@ lock_cleanup() {
 }
 trap lock_cleanup EXIT
 
-printf 'set -g status off\nset -g lock-command %q\n' "$E2E_BINARY" >"$E2E_DIR/inner.conf"
-mkdir -p "$E2E_DIR/pane" "$E2E_DIR/client"
+# As the README has it: the bare name, found on the client's PATH.
+printf 'set -g status off\nset -g lock-command devuva\n' >"$E2E_DIR/inner.conf"
+mkdir -p "$E2E_DIR/pane" "$E2E_DIR/client" "$E2E_DIR/home"
 inner new-session -d -s work -x 80 -y 25 -c "$E2E_DIR/pane" \
     "printf 'the work session\n'; exec sleep 3600"
 e2e_tmux new-session -d -s e2e -x 80 -y 25 -c "$E2E_DIR/client" \
-    "env -u TMUX TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -L '$INNER_SOCKET' -f '$E2E_DIR/inner.conf' attach -t work"
+    "env -u TMUX PATH='$(dirname "$E2E_BINARY")':\$PATH HOME='$E2E_DIR/home' TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -L '$INNER_SOCKET' -f '$E2E_DIR/inner.conf' attach -t work"
 e2e_wait_for "the work session"
 
 inner lock-session -t work
@@ -44,12 +45,21 @@ e2e_wait_gone "Zachovat"
 [[ -s $E2E_DIR/client/Devuva.pos ]] || e2e_fail "no record in the client's directory"
 [[ ! -e $E2E_DIR/pane/Devuva.pos ]] || e2e_fail "the record went to the pane's directory"
 
-# lock-after-time: idle for a second, and the saver starts by itself.
+# lock-after-time: idle for a second, and the saver starts by itself, here
+# in the home directory.
+inner set -g lock-command 'cd ~ && devuva'
 inner set -g lock-after-time 1
 e2e_type " "  # the timer starts at the client's next activity
 e2e_wait_for "Urcete mod (0,1,2,3) >" 10
 inner set -g lock-after-time 0
+e2e_type 3
+e2e_wait_for "Pokud chcete zopakovat"
+e2e_type " "
+e2e_wait_for "Co chcete zobrazovat?"
+e2e_type 0
+e2e_wait_for "Clr:"
 e2e_keys C-c
 e2e_wait_for "the work session"
 e2e_wait_gone "Urcete mod"
+[[ -e $E2E_DIR/home/Devuva.pos ]] || e2e_fail "no record in the home directory"
 echo "PASS $E2E_NAME"
