@@ -28,8 +28,13 @@ installed=$(find "$prefix" -type f ! -name install.log | sed "s|^$prefix/||" | s
 if command -v man >/dev/null; then
     [[ $(MANPATH="$prefix/share/man" man -w devuva) == "$page" ]] || fail "man does not find the page"
     text=$(MANWIDTH=80 man --warnings -l "$page" 2>"$prefix/warnings")
-else
+elif command -v groff >/dev/null; then
     text=$(groff -man -Tutf8 -ww "$page" 2>"$prefix/warnings")
+else
+    # Neither man nor groff here: the page's own headings and words, unrendered.
+    echo "install_test: no man or groff, the page is read unrendered"
+    text=$(sed -e 's/^\.SH "\(.*\)"$/\1/' -e 's/^\.SH //' -e 's/\\-/-/g' "$page")
+    : >"$prefix/warnings"
 fi
 [[ ! -s $prefix/warnings ]] || fail "the page renders with warnings: $(cat "$prefix/warnings")"
 for heading in NAME SYNOPSIS DESCRIPTION QUESTIONS KEYS FILES "EXIT STATUS" TERMINAL ENVIRONMENT EXAMPLES; do
