@@ -14,8 +14,9 @@ echo "seed $seed (DEVUVA_SIGNAL_SEED=$seed replays it), $storms storms of each k
 RANDOM=$seed
 
 resizes=0
-# A storm of 60 resizes: one tmux command each, then a burst of 20 in one
-# command line, so the terminal changes faster than frames are drawn.
+# A storm of 62 resizes: 40 of one tmux command each, a burst of 20 in one
+# command line, so the terminal changes faster than frames are drawn, and a
+# last small one.
 storm() {
     local i start burst=()
     start=$(date +%s%N)
@@ -26,9 +27,13 @@ storm() {
         burst+=(resize-window -t e2e -x $((20 + RANDOM % 181)) -y $((5 + RANDOM % 56)) \;)
     done
     e2e_tmux "${burst[@]}"
+    # Held too small until the notice shows, so what comes back at 80x25 is
+    # drawn anew, not what the terminal kept.
+    e2e_tmux resize-window -t e2e -x $((20 + RANDOM % 60)) -y $((5 + RANDOM % 20))
+    e2e_wait_for "devuva needs"
     e2e_tmux resize-window -t e2e -x 80 -y 25
-    resizes=$((resizes + 61))
-    echo "  $1: 61 resizes in $((($(date +%s%N) - start) / 1000000)) ms"
+    resizes=$((resizes + 62))
+    echo "  $1: 62 resizes in $((($(date +%s%N) - start) / 1000000)) ms"
 }
 
 # Spinning would take about 100 ticks a second; a frame every 100 ms takes a

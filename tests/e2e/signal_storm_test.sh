@@ -2,7 +2,8 @@
 # at a seeded random time into one of the program's stages, round after
 # round. Each time the status is the designed one, the terminal is given back
 # as it was, and the record holds whole frames (or does not exist yet, while
-# the questions are being asked; or is untouched, in a replay).
+# the questions are being asked; or is untouched, in a replay). Last, the
+# terminal is taken away under a live run.
 #
 # DEVUVA_SIGNAL_SEED replays one seed; DEVUVA_SIGNAL_ROUNDS runs more rounds
 # (12 by default, every stage and every ending more than once).
@@ -137,4 +138,25 @@ for ((round = 0; round < rounds; ++round)); do
     ((++passed))
 done
 echo "signals sent: $sent, passed: $passed"
+
+# The terminal itself goes away (its pane is killed) at a random moment of a
+# live run: nobody is left to read the status or the screen, but the program
+# ends at once and the record still holds whole frames.
+for ((round = 0; round < 2; ++round)); do
+    rm -f "$record"
+    e2e_start
+    e2e_start_live_run
+    delay=$(moment 1500)
+    e2e_sleep_ms "$delay"
+    pid=$(cat "$E2E_DIR/pid")
+    e2e_tmux kill-pane -t e2e
+    echo "hangup: the pane killed at live +${delay} ms"
+    for ((i = 0; i < 60; ++i)); do
+        state=$(cut -d ' ' -f 3 "/proc/$pid/stat" 2>/dev/null || echo gone)
+        [[ $state == Z || $state == gone ]] && break
+        sleep 0.05
+    done
+    [[ $state == Z || $state == gone ]] || e2e_fail "still running 3 s after its terminal went away"
+    e2e_expect_whole_frames "$record"
+done
 echo "PASS $E2E_NAME"
