@@ -2,6 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+BENCH_SECONDS ?= 10
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 
@@ -27,7 +28,8 @@ asan:
 bench:
 	cmake -S . -B build-bench -DDEVUVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
-	@echo "benchmarks not written yet"
+	./build-bench/bench/devuva_bench
+	python3 bench/whole_process.py --seconds $(BENCH_SECONDS) build-bench/devuva
 
 # libFuzzer targets (clang, ASan and UBSan), each run FUZZ_SECONDS side by side.
 fuzz:

@@ -1,0 +1,113 @@
+// One frame of the loop on the scripted device, as the program draws it: the
+// colour mode, the item, the status panel, the record append (live) or the
+// record read and the replay indicator (replay), and the show at the pause.
+// The record is a real file in a temporary directory.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_support.h"
+#include "console/console.h"
+#include "console/scripted_device.h"
+#include "control/frame_loop.h"
+#include "control/saver_state.h"
+#include "motion/motion.h"
+#include "record/record.h"
+#include "record/replay_reader.h"
+
+namespace devuva::bench {
+namespace {
+
+constexpr TimeOfDay kSeedTime{12, 34, 56, 78};
+
+// The state the setup dialogue and start-up would leave for a live run.
+struct LiveRun {
+    BenchDir dir;
+    ScriptedDevice device;
+    Console console{device};
+    SaverState state;
+    Random random;
+
+    LiveRun(uint8_t mode, std::string_view text) {
+        state.colourMode = mode;
+        state.lastKey = text == "X" ? '0' : '1';
+        state.shownText.Assign(text);
+        BindRecord(state);
+        CreateRecord(state);
+        SeedRandom(random, kSeedTime);
+        PickStart(state, random);
+        state.colour = 7;
+    }
+
+    // The next frame of the current run, starting a new run when it is over.
+    void Frame() {
+        if (state.stepIndex >= state.runLength) {
+            do {
+                PickDirection(state, random);
+            } while (state.runLength == 0);
+            state.stepIndex = 0;
+        }
+        ++state.stepIndex;
+        DrawFrame(state, console, random);
+    }
+};
+
+void LiveFrame(benchmark::State& bench, uint8_t mode, std::string_view text) {
+    LiveRun run(mode, text);
+    for (auto _ : bench) {
+        run.Frame();
+        benchmark::DoNotOptimize(run.device.shown);
+    }
+    CloseRecord(run.state);
+    bench.SetItemsProcessed(bench.iterations());
+}
+
+void BM_FrameLiveX(benchmark::State& bench) {
+    LiveFrame(bench, static_cast<uint8_t>(bench.range(0)), "X");
+}
+BENCHMARK(BM_FrameLiveX)->ArgName("mode")->DenseRange(0, 3);
+
+void BM_FrameLiveMessage20(benchmark::State& bench) {
+    LiveFrame(bench, 3, "Sporic bezi v klidu!");
+}
+BENCHMARK(BM_FrameLiveMessage20);
+
+// A replay of a long record in mode 0; when the record is used up the replay
+// would wait for a key, which the script does not have, so it starts over.
+void BM_FrameReplay(benchmark::State& bench) {
+    BenchDir dir;
+    WriteRecord(kRecordName, 1 << 20);
+    ScriptedDevice device;
+    Console console{device};
+    SaverState state;
+    Random random;
+    state.colourMode = 0;
+    state.lastKey = '0';
+    state.shownText.Assign("X");
+    state.replaying = true;
+    BindRecord(state);
+    OpenRecord(state);
+    SeedRandom(random, kSeedTime);
+    PickStart(state, random);
+    state.colour = 7;
+    CountRecordLines(state);
+    state.runLength = 1;
+    state.stepIndex = 1;
+    for (auto _ : bench) {
+        try {
+            DrawFrame(state, console, random);
+        } catch (const ScriptExhausted&) {
+            bench.PauseTiming();
+            OpenRecord(state);
+            state.framesPlayed = 0;
+            bench.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(device.shown);
+    }
+    CloseRecord(state);
+    bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_FrameReplay);
+
+}  // namespace
+}  // namespace devuva::bench

@@ -1,0 +1,654 @@
+#!/usr/bin/env python3
+"""Whole-process benchmark of devuva on a pseudo-terminal of 80x25.
+
+Starts the program on a fresh pty (TERM=xterm-256color, LANG=C.UTF-8) in a
+temporary directory, answers the questions, lets it run for a fixed time,
+ends it with "0" and "a", and measures:
+
+  cpu/frame     CPU time (user+sys) of the program while it runs its frames,
+                read from its own CPU clock at the first and the last frame,
+                divided by the frames in between; the wait4 total (start-up
+                and ending included) is printed too.
+  bytes/frame   what the program wrote to the terminal per frame (mean, max),
+                the first frame (which clears the question screen) left out.
+  least/frame   the least bytes any renderer could send for the same frames:
+                the captured stream is played on a small terminal model, and
+                from each frame's changed cells the model counts glyph bytes,
+                cursor moves and colour changes (see bench/README.md).
+  period        median and 99th percentile of the intervals between the
+                starts of output bursts (one burst a frame).
+  peak RSS      VmHWM of the program's own memory, read just before it ends;
+                wait4's ru_maxrss is printed too, but Linux carries the
+                spawning process's peak across exec into it.
+  first screen  from the spawn until "Sporic v textovem rezimu" has arrived.
+
+Usage: whole_process.py [--seconds S] [--only NAME] [path/to/devuva]
+Only the standard library is used.
+"""
+
+import argparse
+import fcntl
+import os
+import select
+import shutil
+import statistics
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+COLUMNS, ROWS = 80, 25
+BURST_GAP = 0.015  # chunks closer than this belong to one frame's output
+FIRST_SCREEN = b"Sporic v textovem rezimu"
+MESSAGE = b"Sporic bezi v klidu!"  # 20 characters
+
+# ---------------------------------------------------------------------------
+# A small terminal: enough of xterm to follow what ncurses sends for
+# xterm-256color (cursor moves, erases, SGR colours, REP, scrolling region).
+# A cell is (glyph, fg, bg, flags); fg and bg are None for the default colour.
+
+
+class Terminal:
+    BOLD, BLINK, REVERSE = 1, 2, 4
+
+    def __init__(self):
+        self.blank = (" ", None, None, 0)
+        self.cells = [[self.blank] * COLUMNS for _ in range(ROWS)]
+        self.row = self.col = 0
+        self.pending_wrap = False
+        self.fg = self.bg = None
+        self.flags = 0
+        self.top, self.bottom = 0, ROWS - 1
+        self.last_glyph = " "
+        self.state = "text"
+        self.params = b""
+        self.utf8 = b""
+        self.unknown = {}
+
+    def feed(self, data):
+        for byte in data:
+            self.step(byte)
+
+    def step(self, b):
+        if self.state == "esc":
+            if b == 0x5B:
+                self.state, self.params = "csi", b""
+            elif b in b"()*+":
+                self.state = "charset"
+            elif b == 0x5D:
+                self.state = "osc"
+            else:
+                if b == ord("M"):
+                    self.reverse_index()
+                elif b not in b"=>78":
+                    self.note("ESC " + chr(b))
+                self.state = "text"
+            return
+        if self.state == "charset":
+            self.state = "text"
+            return
+        if self.state == "osc":
+            if b == 0x07 or b == 0x1B:
+                self.state = "text"
+            return
+        if self.state == "csi":
+            if 0x40 <= b <= 0x7E:
+                self.csi(self.params, chr(b))
+                self.state = "text"
+            else:
+                self.params += bytes([b])
+            return
+        if self.utf8:
+            self.utf8 += bytes([b])
+            need = 2 if self.utf8[0] >= 0xC0 else 1
+            need = 3 if self.utf8[0] >= 0xE0 else need
+            need = 4 if self.utf8[0] >= 0xF0 else need
+            if len(self.utf8) == need:
+                self.put(self.utf8.decode("utf-8", "replace"))
+                self.utf8 = b""
+            return
+        if b == 0x1B:
+            self.state = "esc"
+        elif b == 0x0D:
+            self.col, self.pending_wrap = 0, False
+        elif b == 0x0A:
+            self.line_feed()
+        elif b == 0x08:
+            self.col, self.pending_wrap = max(0, self.col - 1), False
+        elif b == 0x07:
+            pass
+        elif b == 0x09:
+            self.col = min(COLUMNS - 1, (self.col // 8 + 1) * 8)
+        elif b >= 0xC0:
+            self.utf8 = bytes([b])
+        elif b >= 0x20:
+            self.put(chr(b))
+        else:
+            self.note("C0 %02x" % b)
+
+    def note(self, what):
+        self.unknown[what] = self.unknown.get(what, 0) + 1
+
+    def put(self, glyph):
+        if self.pending_wrap:
+            self.col, self.pending_wrap = 0, False
+            self.line_feed()
+        self.cells[self.row][self.col] = (glyph, self.fg, self.bg, self.flags)
+        self.last_glyph = glyph
+        if self.col == COLUMNS - 1:
+            self.pending_wrap = True
+        else:
+            self.col += 1
+
+    def erase_cell(self):
+        # Erases take the current background (xterm has back-colour erase).
+        return (" ", None, self.bg, 0)
+
+    def line_feed(self):
+        if self.row == self.bottom:
+            self.scroll_up(self.top, self.bottom, 1)
+        elif self.row < ROWS - 1:
+            self.row += 1
+
+    def reverse_index(self):
+        if self.row == self.top:
+            self.scroll_down(self.top, self.bottom, 1)
+        elif self.row > 0:
+            self.row -= 1
+
+    def scroll_up(self, top, bottom, n):
+        for _ in range(n):
+            del self.cells[top]
+            self.cells.insert(bottom, [self.erase_cell()] * COLUMNS)
+
+    def scroll_down(self, top, bottom, n):
+        for _ in range(n):
+            del self.cells[bottom]
+            self.cells.insert(top, [self.erase_cell()] * COLUMNS)
+
+    def sgr(self, values):
+        i = 0
+        values = values or [0]
+        while i < len(values):
+            v = values[i]
+            if v == 0:
+                self.fg = self.bg = None
+                self.flags = 0
+            elif v == 1:
+                self.flags |= self.BOLD
+            elif v == 5:
+                self.flags |= self.BLINK
+            elif v == 7:
+                self.flags |= self.REVERSE
+            elif v == 22:
+                self.flags &= ~self.BOLD
+            elif v == 25:
+                self.flags &= ~self.BLINK
+            elif v == 27:
+                self.flags &= ~self.REVERSE
+            elif 30 <= v <= 37:
+                self.fg = v - 30
+            elif 90 <= v <= 97:
+                self.fg = v - 90 + 8
+            elif v == 39:
+                self.fg = None
+            elif 40 <= v <= 47:
+                self.bg = v - 40
+            elif 100 <= v <= 107:
+                self.bg = v - 100 + 8
+            elif v == 49:
+                self.bg = None
+            elif v in (38, 48) and i + 2 < len(values) and values[i + 1] == 5:
+                if v == 38:
+                    self.fg = values[i + 2]
+                else:
+                    self.bg = values[i + 2]
+                i += 2
+            else:
+                self.note("SGR %d" % v)
+            i += 1
+
+    def csi(self, raw, final):
+        private = raw[:1] in (b"?", b">", b"=")
+        text = raw[1:] if private else raw
+        try:
+            values = [int(p) if p else 0 for p in text.decode().split(";")] if text else []
+        except ValueError:
+            self.note("CSI %r%s" % (raw, final))
+            return
+        first = values[0] if values else 0
+        n = max(1, first)
+        if private:
+            if final not in "hl":
+                self.note("CSI ? %s" % final)
+            return
+        self.pending_wrap = final in "m"  and self.pending_wrap
+        if final in "Hf":
+            self.row = min(ROWS - 1, max(1, first) - 1)
+            self.col = min(COLUMNS - 1, max(1, values[1] if len(values) > 1 else 1) - 1)
+        elif final == "A":
+            self.row = max(0, self.row - n)
+        elif final == "B":
+            self.row = min(ROWS - 1, self.row + n)
+        elif final == "C":
+            self.col = min(COLUMNS - 1, self.col + n)
+        elif final == "D":
+            self.col = max(0, self.col - n)
+        elif final == "G" or final == "`":
+            self.col = min(COLUMNS - 1, n - 1)
+        elif final == "d":
+            self.row = min(ROWS - 1, n - 1)
+        elif final == "E":
+            self.row, self.col = min(ROWS - 1, self.row + n), 0
+        elif final == "F":
+            self.row, self.col = max(0, self.row - n), 0
+        elif final == "J":
+            rows = {0: range(self.row + 1, ROWS), 1: range(0, self.row), 2: range(ROWS)}
+            rows = rows.get(first, range(0))
+            for r in rows:
+                self.cells[r] = [self.erase_cell()] * COLUMNS
+            if first in (0, 1):
+                self.erase_in_line(first)
+        elif final == "K":
+            self.erase_in_line(first)
+        elif final == "X":
+            for c in range(self.col, min(COLUMNS, self.col + n)):
+                self.cells[self.row][c] = self.erase_cell()
+        elif final == "b":
+            for _ in range(n):
+                self.put(self.last_glyph)
+        elif final == "@":
+            line = self.cells[self.row]
+            self.cells[self.row] = (line[: self.col] + [self.erase_cell()] * n + line[self.col :])[:COLUMNS]
+        elif final == "P":
+            line = self.cells[self.row]
+            self.cells[self.row] = line[: self.col] + line[self.col + n :] + [self.erase_cell()] * n
+        elif final == "L":
+            if self.top <= self.row <= self.bottom:
+                self.scroll_down(self.row, self.bottom, n)
+        elif final == "M":
+            if self.top <= self.row <= self.bottom:
+                self.scroll_up(self.row, self.bottom, n)
+        elif final == "S":
+            self.scroll_up(self.top, self.bottom, n)
+        elif final == "T":
+            self.scroll_down(self.top, self.bottom, n)
+        elif final == "m":
+            self.sgr(values)
+        elif final == "r":
+            self.top = max(1, first) - 1
+            self.bottom = (values[1] if len(values) > 1 and values[1] else ROWS) - 1
+            self.row = self.col = 0
+        elif final in "ht":
+            pass
+        elif final == "l":
+            pass
+        else:
+            self.note("CSI %s" % final)
+
+    def erase_in_line(self, mode):
+        cols = {0: range(self.col, COLUMNS), 1: range(0, self.col + 1), 2: range(COLUMNS)}
+        for c in cols.get(mode, range(0)):
+            self.cells[self.row][c] = self.erase_cell()
+
+    def snapshot(self):
+        return [list(line) for line in self.cells]
+
+    def text(self):
+        return "\n".join("".join(cell[0] for cell in line) for line in self.cells)
+
+
+# ---------------------------------------------------------------------------
+# The least bytes for a frame. A cell is what the eye sees: its glyph, and its
+# colours (reverse video swapped in); a blank shows only its background.
+
+
+def visible(cell):
+    glyph, fg, bg, flags = cell
+    if flags & Terminal.REVERSE:
+        fg, bg = bg, fg
+    if glyph == " ":
+        return (" ", None, bg, 0)
+    return (glyph, fg, bg, flags & (Terminal.BOLD | Terminal.BLINK))
+
+
+def sgr_params(colour, base):
+    if colour is None:
+        return str(base + 9)
+    if colour < 8:
+        return str(base + colour)
+    if colour < 16:
+        return str(base + 60 + colour - 8)
+    return "%d;5;%d" % (base + 8, colour)
+
+
+def sgr_cost(want, have):
+    """Bytes of the shortest SGR taking the terminal from `have` to `want`
+    (each a (fg, bg, flags) of the visible form), or 0 when they agree."""
+    if want == have:
+        return 0
+    fg, bg, flags = want
+    delta = []
+    if fg != have[0]:
+        delta.append(sgr_params(fg, 30))
+    if bg != have[1]:
+        delta.append(sgr_params(bg, 40))
+    for bit, on, off in ((Terminal.BOLD, "1", "22"), (Terminal.BLINK, "5", "25")):
+        if (flags & bit) != (have[2] & bit):
+            delta.append(on if flags & bit else off)
+    fresh = ["0"] + [sgr_params(c, b) for c, b in ((fg, 30), (bg, 40)) if c is not None]
+    fresh += [on for bit, on in ((Terminal.BOLD, "1"), (Terminal.BLINK, "5")) if flags & bit]
+    return 3 + min(len(";".join(delta)), len(";".join(fresh)) - 1)
+
+
+def least_frame(before, after, sgr):
+    """Least bytes to turn screen `before` into `after`, starting with an
+    unknown cursor position and the SGR state `sgr`; returns (bytes, sgr)."""
+    total = 0
+    cursor = None
+    for r in range(ROWS):
+        for c in range(COLUMNS):
+            want = visible(after[r][c])
+            if want == visible(before[r][c]):
+                continue
+            if cursor != (r, c):
+                moves = [len("\x1b[%d;%dH" % (r + 1, c + 1)) if c else len("\x1b[%dH" % (r + 1))]
+                if cursor is not None and cursor[0] == r and cursor[1] < c:
+                    gap = c - cursor[1]
+                    moves.append(len("\x1b[%dC" % gap) if gap > 1 else 3)
+                    moves.append(len("\x1b[%dG" % (c + 1)))
+                    # Writing the cells in between again, if they need no SGR.
+                    cells = [visible(after[r][k]) for k in range(cursor[1], c)]
+                    if all((k[1], k[2], k[3]) == sgr for k in cells):
+                        moves.append(sum(len(k[0].encode()) for k in cells))
+                if c == 0:
+                    moves.append(2 if cursor is not None and cursor[0] == r - 1 else 99)  # CR LF
+                total += min(moves)
+            attrs = (want[1], want[2], want[3])
+            total += sgr_cost(attrs, sgr)
+            sgr = attrs
+            total += len(want[0].encode())
+            cursor = (r, c + 1) if c + 1 < COLUMNS else None
+    return total, sgr
+
+
+# ---------------------------------------------------------------------------
+# Running the program on a pty.
+
+
+class Run:
+    def __init__(self, binary, workdir, args=()):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+        name = os.ttyname(slave)
+        cwd = os.getcwd()
+        os.chdir(workdir)
+        self.start = time.monotonic()
+        try:
+            self.pid = os.posix_spawn(
+                binary,
+                [binary] + list(args),
+                env,
+                file_actions=[
+                    (os.POSIX_SPAWN_OPEN, 0, name, os.O_RDWR, 0),
+                    (os.POSIX_SPAWN_DUP2, 0, 1),
+                    (os.POSIX_SPAWN_DUP2, 0, 2),
+                    (os.POSIX_SPAWN_CLOSE, self.master),
+                    (os.POSIX_SPAWN_CLOSE, slave),
+                ],
+                setsid=True,
+            )
+        finally:
+            os.chdir(cwd)
+        os.close(slave)
+        self.chunks = []  # (time since start, bytes)
+        self.received = b""
+        self.first_screen = None
+        self.closed = False
+
+    def pump(self, seconds=None, until=None, limit=5.0):
+        """Reads output for `seconds`, or until `until` has arrived."""
+        end = time.monotonic() + (seconds if seconds is not None else limit)
+        while not self.closed:
+            if until is not None and until in self.received:
+                return True
+            left = end - time.monotonic()
+            if left <= 0:
+                break
+            ready, _, _ = select.select([self.master], [], [], left)
+            if not ready:
+                continue
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                data = b""
+            if not data:
+                self.closed = True
+                break
+            now = time.monotonic() - self.start
+            self.chunks.append((now, data))
+            self.received += data
+            if self.first_screen is None and FIRST_SCREEN in self.received:
+                self.first_screen = now
+        if until is not None and until not in self.received:
+            raise RuntimeError("the program did not show %r" % until)
+        return True
+
+    def send(self, keys):
+        os.write(self.master, keys)
+
+    def cpu_seconds(self):
+        # The CPU clock of another process: clock_getcpuclockid(pid).
+        return time.clock_gettime(((~self.pid) << 3) | 2)
+
+    def peak_rss_kib(self):
+        with open("/proc/%d/status" % self.pid) as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
+    def finish(self):
+        _, status, usage = os.wait4(self.pid, 0)
+        self.pump(seconds=0.05)
+        os.close(self.master)
+        return status, usage
+
+
+def bursts(chunks, start, end):
+    """Groups the chunks in [start, end) into frames: (start time, bytes)."""
+    frames = []
+    last = None
+    for at, data in chunks:
+        if at < start or at >= end:
+            continue
+        if last is None or at - last > BURST_GAP:
+            frames.append([at, data])
+        else:
+            frames[-1][1] += data
+        last = at
+    return frames
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(share * (len(ordered) - 1))))]
+
+
+def measure(binary, workdir, name, mode, replay, message, seconds):
+    run = Run(binary, workdir)
+    run.pump(until=b"Urcete mod")
+    run.send(bytes([ord("0") + mode]))
+    run.pump(until=b"stisknete Enter")
+    run.send(b"\r" if replay else b" ")
+    run.pump(until=b"Co chcete zobrazovat")
+    if message is None:
+        run.send(b"0")
+    else:
+        run.send(b"1")
+        run.pump(until=b"Napiste Vas text")
+        run.send(message + b"\r")
+    answered = time.monotonic() - run.start
+    run.pump(seconds=0.15)  # the first frame, which clears the question screen
+    cpu_from = run.cpu_seconds()
+    from_at = time.monotonic() - run.start
+    run.pump(seconds=seconds)
+    cpu_to = run.cpu_seconds()
+    to_at = time.monotonic() - run.start
+    run.send(b"0")
+    run.pump(until=b"Zachovat zaznam")
+    rss = run.peak_rss_kib()
+    run.send(b"a")
+    status, usage = run.finish()
+
+    # The terminal model follows everything sent, so each frame is judged on
+    # the screen as it stood before it.
+    term = Terminal()
+    frames = bursts(run.chunks, answered, to_at)
+    before_frames = b"".join(d for at, d in run.chunks if at < answered)
+    term.feed(before_frames)
+    screens = []
+    for _, data in frames:
+        previous = term.snapshot()
+        term.feed(data)
+        screens.append((previous, term.snapshot()))
+    # The least renderer's SGR state at a frame's start is where it left the
+    # previous frame; it starts from the state the real stream left.
+    sgr = (None, None, 0)
+    least = []
+    for previous, current in screens:
+        cost, sgr = least_frame(previous, current, sgr)
+        least.append(cost)
+
+    steady = [i for i, (at, _) in enumerate(frames) if at >= from_at]
+    real = [len(frames[i][1]) for i in steady]
+    least_steady = [least[i] for i in steady]
+    starts = [frames[i][0] for i in steady]
+    periods = [(b - a) * 1000 for a, b in zip(starts, starts[1:])]
+    cpu_frames = len(steady)
+    return {
+        "name": name,
+        "frames": cpu_frames,
+        "cpu_us": (cpu_to - cpu_from) * 1e6 / max(1, cpu_frames),
+        "cpu_total_ms": (usage.ru_utime + usage.ru_stime) * 1e3,
+        "cpu_total_us": (usage.ru_utime + usage.ru_stime) * 1e6 / max(1, cpu_frames),
+        "bytes_mean": statistics.mean(real) if real else 0,
+        "bytes_max": max(real) if real else 0,
+        "first_frame_bytes": len(frames[0][1]) if frames else 0,
+        "least_mean": statistics.mean(least_steady) if least_steady else 0,
+        "least_max": max(least_steady) if least_steady else 0,
+        "ratio": (sum(real) / sum(least_steady)) if sum(least_steady) else float("nan"),
+        "period_median": statistics.median(periods) if periods else 0,
+        "period_p99": percentile(periods, 0.99) if periods else 0,
+        "rss_kib": rss,
+        "maxrss_kib": usage.ru_maxrss,
+        "first_screen_ms": (run.first_screen or 0) * 1000,
+        "status": os.waitstatus_to_exitcode(status),
+        "unknown": term.unknown,
+        "screen": term.text(),
+    }
+
+
+def measure_floor(floor, workdir, frame_bytes, seconds):
+    """CPU time per frame of a program that only waits 100 ms and writes
+    frame_bytes to the same kind of pty: what any frame costs here."""
+    run = Run(floor, workdir, [str(int(round(frame_bytes)))])
+    run.pump(seconds=0.15)
+    cpu_from, from_at = run.cpu_seconds(), time.monotonic() - run.start
+    run.pump(seconds=seconds)
+    cpu_to, to_at = run.cpu_seconds(), time.monotonic() - run.start
+    run.send(b"q\n")  # the pty is in line mode for this program
+    run.finish()
+    frames = max(1, len(bursts(run.chunks, from_at, to_at)) if frame_bytes else int((to_at - from_at) / 0.1))
+    return (cpu_to - cpu_from) * 1e6 / frames
+
+
+RUNS = [
+    # name, mode, replay, message
+    ("X mode 0", 0, False, None),
+    ("X mode 1", 1, False, None),
+    ("X mode 2", 2, False, None),
+    ("X mode 3", 3, False, None),
+    ("message 20, mode 3", 3, False, MESSAGE),
+    ("replay, mode 0", 0, True, None),
+]
+
+
+def verdict(ok):
+    return "ok  " if ok else "MISS"
+
+
+def report(r):
+    draw_ms = r["cpu_us"] / 1000
+    out = []
+    out.append("%s: %d frames, exit status %d" % (r["name"], r["frames"], r["status"]))
+    out.append("  %s cpu/frame        %7.1f us   (target <= 30 us; wait4 total %.1f ms = %.1f us/frame)"
+               % (verdict(r["cpu_us"] <= 30), r["cpu_us"], r["cpu_total_ms"], r["cpu_total_us"]))
+    if "floor_us" in r:
+        out.append("       floor/frame      %7.1f us   (sleep 100 ms + write %.0f bytes to the pty, nothing else;"
+                   " saver above it %.1f us)" % (r["floor_us"], r["bytes_mean"], r["cpu_us"] - r["floor_us"]))
+    bytes_target = "<= 1.5x least"
+    bytes_ok = r["ratio"] <= 1.5
+    if r["name"] in ("X mode 0", "X mode 3"):
+        bytes_target += ", mean <= 80"
+        bytes_ok = bytes_ok and r["bytes_mean"] <= 80
+    out.append("  %s bytes/frame      %7.1f mean %5d max   (target %s; first frame %d)"
+               % (verdict(bytes_ok), r["bytes_mean"], r["bytes_max"], bytes_target, r["first_frame_bytes"]))
+    out.append("       least/frame      %7.1f mean %5d max   real/least %.2f"
+               % (r["least_mean"], r["least_max"], r["ratio"]))
+    want = 100 + draw_ms
+    out.append("  %s period median    %7.2f ms   (target %.2f +- 1 ms)"
+               % (verdict(abs(r["period_median"] - want) <= 1), r["period_median"], want))
+    out.append("  %s period p99       %7.2f ms   (target <= %.2f ms)"
+               % (verdict(r["period_p99"] <= want + 5), r["period_p99"], want + 5))
+    out.append("  %s peak RSS         %7d KiB  (target <= 4096 KiB; wait4 ru_maxrss %d KiB, see README)"
+               % (verdict(r["rss_kib"] <= 4096), r["rss_kib"], r["maxrss_kib"]))
+    out.append("  %s first screen     %7.2f ms   (target <= 30 ms)"
+               % (verdict(r["first_screen_ms"] <= 30), r["first_screen_ms"]))
+    if r["unknown"]:
+        out.append("       (terminal model ignored: %s)" % r["unknown"])
+    return "\n".join(out)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("binary", nargs="?", default="build-bench/devuva")
+    parser.add_argument("--seconds", type=float, default=10.0, help="frame time of each run")
+    parser.add_argument("--only", help="run only the runs whose name contains this")
+    parser.add_argument("--show-screen", action="store_true", help="print the last screen of each run")
+    parser.add_argument("--floor", help="the pty floor program (default: bench/devuva_pty_floor beside the binary)")
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    if not os.access(binary, os.X_OK):
+        sys.exit("no program at %s" % binary)
+    floor = args.floor or os.path.join(os.path.dirname(binary), "bench", "devuva_pty_floor")
+    if not os.access(floor, os.X_OK):
+        floor = None
+    workdir = tempfile.mkdtemp(prefix="devuva-whole-")
+    print("devuva whole-process benchmark: %s, %.0f s a run, pty %dx%d, TERM=xterm-256color, LANG=C.UTF-8"
+          % (binary, args.seconds, COLUMNS, ROWS))
+    try:
+        for name, mode, replay, message in RUNS:
+            if args.only and args.only not in name:
+                continue
+            seconds = args.seconds
+            if replay:
+                # The record of the run before it is replayed; stop before it ends.
+                if not os.path.exists(os.path.join(workdir, "Devuva.pos")):
+                    measure(binary, workdir, "record", 0, False, None, seconds)
+                seconds = args.seconds * 0.9
+            result = measure(binary, workdir, name, mode, replay, message, seconds)
+            if floor is not None:
+                result["floor_us"] = measure_floor(floor, workdir, result["bytes_mean"], min(seconds, 3.0))
+            print(report(result))
+            if args.show_screen:
+                print(result["screen"])
+            sys.stdout.flush()
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
