@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "console/cp437.h"
 
@@ -98,6 +99,11 @@ void TerminalPainter::Paint(const Screen& screen, bool cursorVisible) {
     }
 
     for (int r = 1; r <= Screen::kRows; ++r) {
+        // Most rows of a frame are as they were; one compare passes them by.
+        const std::size_t rowStart = static_cast<std::size_t>((r - 1) * Screen::kColumns);
+        if (valid_ &&
+            std::memcmp(&screen.At(1, r), &shown_[rowStart], sizeof(Cell) * Screen::kColumns) == 0)
+            continue;
         for (int c = 1; c <= Screen::kColumns; ++c) {
             const Cell& cell = screen.At(c, r);
             Cell& was = shown_[static_cast<std::size_t>((r - 1) * Screen::kColumns + (c - 1))];
