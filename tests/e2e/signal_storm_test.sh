@@ -33,8 +33,9 @@ make_record() {
     for i in $(seq 1 10); do printf '%d\r\n%d\r\n' $((20 + i * 4)) $((6 + i)); done >"$record"
 }
 
-# The moment, in ms, taken from the seeded sequence.
-moment() { echo $((RANDOM % ($1 + 1))); }
+# A moment in ms, from the seeded sequence, into $delay (not through $(...):
+# a subshell draws from a sequence of its own).
+moment() { delay=$((RANDOM % ($1 + 1))); }
 
 send_ending() {
     if [[ $1 == CTRL-C ]]; then e2e_keys C-c; else e2e_signal "$1"; fi
@@ -62,12 +63,12 @@ for ((round = 0; round < rounds; ++round)); do
     e2e_wait_for "Urcete mod (0,1,2,3) >"
     case $stage in
         mode)
-            delay=$(moment 500)
+            moment 500
             ;;
         replay)
             e2e_type 2
             e2e_wait_for "Pokud chcete zopakovat"
-            delay=$(moment 500)
+            moment 500
             ;;
         message)
             e2e_type 1
@@ -77,7 +78,7 @@ for ((round = 0; round < rounds; ++round)); do
             e2e_type m
             e2e_wait_for "Napiste Vas text >"
             e2e_type "Ahoj"
-            delay=$(moment 500)
+            moment 500
             ;;
         live | quit)
             if ((RANDOM % 2)); then
@@ -93,12 +94,12 @@ for ((round = 0; round < rounds; ++round)); do
                 e2e_keys Enter
                 e2e_wait_for "Mod: 2"
             fi
-            delay=$(moment 1500)
+            moment 1500
             if [[ $stage == quit ]]; then
                 e2e_sleep_ms "$delay"
                 e2e_type 0
                 e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
-                delay=$(moment 300)
+                moment 300
             fi
             ;;
         playback)
@@ -108,7 +109,7 @@ for ((round = 0; round < rounds; ++round)); do
             e2e_wait_for "Co chcete zobrazovat?"
             e2e_type 0
             e2e_wait_for "Prehravam ..."
-            delay=$(moment 1500)
+            moment 1500
             ;;
     esac
     e2e_sleep_ms "$delay"
@@ -146,7 +147,7 @@ for ((round = 0; round < 2; ++round)); do
     rm -f "$record"
     e2e_start
     e2e_start_live_run
-    delay=$(moment 1500)
+    moment 1500
     e2e_sleep_ms "$delay"
     pid=$(cat "$E2E_DIR/pid")
     e2e_tmux kill-pane -t e2e

@@ -14,24 +14,28 @@ echo "seed $seed (DEVUVA_SIGNAL_SEED=$seed replays it), $rounds rounds"
 RANDOM=$seed
 
 record=$E2E_DIR/work/Devuva.pos
-moment() { echo $((RANDOM % ($1 + 1))); }
+# A moment in ms, from the seeded sequence, into $delay (not through $(...):
+# a subshell draws from a sequence of its own).
+moment() { delay=$((RANDOM % ($1 + 1))); }
 
 # Stops the program with Ctrl-Z after a random moment, checks the user's
 # terminal while it is stopped, and brings it back.
 suspend_and_fg() {
-    local delay tty
-    delay=$(moment "$1")
-    e2e_sleep_ms "$delay"
+    local delay tty stopped_at
+    moment "$1"
+    stopped_at=$delay
+    e2e_sleep_ms "$stopped_at"
     tty=$(e2e_flag pane_tty)
     e2e_keys C-z
     e2e_wait_stopped
     [[ $(e2e_flag alternate_on) == 0 ]] || e2e_fail "stopped, but still on the alternate screen"
     [[ $(e2e_flag cursor_flag) == 1 ]] || e2e_fail "stopped with the cursor hidden"
     stty -a <"$tty" | grep -q ' icanon ' || e2e_fail "stopped with the program's modes"
-    e2e_sleep_ms "$(moment 200)"
+    moment 200
+    e2e_sleep_ms "$delay"
     e2e_continue
     ((++suspended))
-    echo "  Ctrl-Z at $2 +${delay} ms, fg"
+    echo "  Ctrl-Z at $2 +${stopped_at} ms, fg ${delay} ms later"
 }
 
 suspended=0
