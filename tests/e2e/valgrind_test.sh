@@ -32,7 +32,7 @@ e2e_type 0
 e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)" 20
 e2e_type a
 e2e_wait_exit 60
-grep -E "ERROR SUMMARY|definitely lost|in use at exit" "$log" || true
+grep -E "in use at exit|lost:|reachable:|ERROR SUMMARY" "$log" || true
 [[ $E2E_STATUS == 0 ]] || {
     cat "$log" >&2
     e2e_fail "exit status $E2E_STATUS under memcheck (99: errors reported)"
