@@ -194,15 +194,19 @@ run_scenario() {
     e2e_wait_for "Co chcete zobrazovat?"
     e2e_type 0
     e2e_wait_for "Clr:"
-    local first i
+    # A few frames on, with the item (or, in mode 3, its trail) out from
+    # under the panel, where it may start.
+    local first i text
     first=$(e2e_row 2)
     for ((i = 0; i < 100; ++i)); do
-        [[ $(e2e_row 2) != "$first" ]] && break
+        screen=$(e2e_capture_e)
+        text=$(strip_codes <<<"$screen")
+        if [[ $(sed -n 2p <<<"$text") != "$first" ]] &&
+            grep -q X <<<"$(tail -n +4 <<<"$text")$(head -3 <<<"$text" | cut -c1-69)"; then
+            break
+        fi
         sleep 0.05
     done
-    screen=$(e2e_capture_e)
-    local text
-    text=$(strip_codes <<<"$screen")
     [[ $(sed -n 1p <<<"$text") =~ Mod:\ 3\ \([0-7]\)$ ]] || e2e_fail "TERM=$term: panel row 1"
     [[ $(sed -n 2p <<<"$text") =~ Poz:\ [\ 0-9]{2}[,0-9][0-9]{1,3}$ ]] || e2e_fail "TERM=$term: panel row 2"
     [[ $(sed -n 3p <<<"$text" | cut -c70-) == "Clr:   ■"* ]] || e2e_fail "TERM=$term: panel row 3"
