@@ -4,12 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$E2E_DIR/work/Devuva.pos"
 e2e_start
-e2e_wait_for "Urcete mod (0,1,2,3) >"
-e2e_type 3
-e2e_wait_for "Pokud chcete zopakovat"
-e2e_type " "
-e2e_wait_for "Co chcete zobrazovat?"
-e2e_type 0
+e2e_answer 3 " " 0
 e2e_wait_exit
 e2e_expect_status 5
 e2e_expect_sane

@@ -174,14 +174,22 @@ e2e_expect_sane() {
     [[ $(e2e_flag keypad_flag) == 0 ]] || e2e_fail "keypad left in application mode"
 }
 
+# Answers the three questions, each once it shows: the mode, the replay
+# question (a key for tmux send-keys -l, or Enter), and the display question
+# ("0" for the "X", another key for the message prompt).
+e2e_answer() {
+    local mode=$1 replay=$2 item=$3
+    e2e_wait_for "Urcete mod (0,1,2,3) >"
+    e2e_type "$mode"
+    e2e_wait_for "Pokud chcete zopakovat"
+    if [[ $replay == Enter ]]; then e2e_keys Enter; else e2e_type "$replay"; fi
+    e2e_wait_for "Co chcete zobrazovat?"
+    e2e_type "$item"
+}
+
 # Answers the question screen for a live run of an "X" in mode 3.
 e2e_start_live_run() {
-    e2e_wait_for "Urcete mod (0,1,2,3) >"
-    e2e_type 3
-    e2e_wait_for "Pokud chcete zopakovat"
-    e2e_type " "
-    e2e_wait_for "Co chcete zobrazovat?"
-    e2e_type 0
+    e2e_answer 3 " " 0
     e2e_wait_for "Mod:"
 }
 

@@ -27,12 +27,7 @@ e2e_tmux new-session -d -s e2e -x 80 -y 25 -c "$E2E_DIR/client" \
 e2e_wait_for "the work session"
 
 inner lock-session -t work
-e2e_wait_for "Urcete mod (0,1,2,3) >"
-e2e_type 3
-e2e_wait_for "Pokud chcete zopakovat"
-e2e_type " "
-e2e_wait_for "Co chcete zobrazovat?"
-e2e_type 0
+e2e_answer 3 " " 0
 e2e_wait_for "Clr:"
 e2e_type 0
 e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"

@@ -188,11 +188,7 @@ run_scenario() {
     check_colours "$eight" <<<"$screen" >&2 || e2e_fail "TERM=$term: colours of the question screen"
 
     # A live run of "X" in mode 3, for a few frames.
-    e2e_type 3
-    e2e_wait_for "Pokud chcete zopakovat"
-    e2e_type " "
-    e2e_wait_for "Co chcete zobrazovat?"
-    e2e_type 0
+    e2e_answer 3 " " 0
     e2e_wait_for "Clr:"
     # A few frames on, with the item (or, in mode 3, its trail) out from
     # under the panel, where it may start.

@@ -8,13 +8,8 @@ for i in $(seq 1 12); do printf '%d\r\n%d\r\n' $((10 + i * 3)) $((5 + i)); done 
 before=$(md5sum <"$record")
 
 e2e_start tmux-256color
-e2e_wait_for "Urcete mod (0,1,2,3) >"
-e2e_type 3
-e2e_wait_for "Pokud chcete zopakovat"
-e2e_keys Enter
-e2e_wait_for "Co chcete zobrazovat?"
+e2e_answer 3 Enter 0
 [[ -z $(e2e_row 7) ]] || e2e_fail "a missing-record message with the record there"
-e2e_type 0
 e2e_wait_for "Prehravam ..."
 [[ $(e2e_capture_e | head -1) == *$'\e[31m'*"Prehravam ..."* ]] || e2e_fail "banner not red"
 e2e_wait_for "100%" 5

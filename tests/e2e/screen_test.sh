@@ -13,11 +13,7 @@ e2e_wait_for "Urcete mod (0,1,2,3) >"
 [[ $(e2e_flag alternate_on) == 1 ]] || e2e_fail "not on the alternate screen"
 [[ $(e2e_flag keypad_cursor_flag) == 0 ]] || e2e_fail "cursor keys in application mode"
 
-e2e_type 3
-e2e_wait_for "Pokud chcete zopakovat"
-e2e_type " "
-e2e_wait_for "Co chcete zobrazovat?"
-e2e_type 0
+e2e_answer 3 " " 0
 e2e_wait_for "Clr:"
 
 # The panel: white labels (DOS 15 = terminal 15), yellow values (DOS 14 =
