@@ -46,7 +46,7 @@ Replay RunReplay(const std::string& bytes) {
         do {
             ReadPosition(state);
             replay.frames.emplace_back(state.posX, state.posY);
-        } while (!RecordAtEnd(state) && replay.frames.size() < 1000);
+        } while (!RecordAtEnd(state) && replay.frames.size() < 100000);
         CloseRecord(state);
     } catch (const ProgramEnd& end) {
         replay.lines = state.recordLines;
@@ -67,10 +67,6 @@ std::string Repeat(const std::string& line, int times) {
     return bytes;
 }
 
-Frames Sevens(int count) {
-    return Frames(static_cast<std::size_t>(count), {7, 7});
-}
-
 Frames Then(Frames frames, std::pair<int, int> last) {
     frames.push_back(last);
     return frames;
@@ -84,7 +80,17 @@ TEST(ReplayReader, RecordsReplayAsTheOldTextFilesReadThem) {
         Frames frames;
         int status;
     };
-    const std::string pad = Repeat("7\r\n", 42);  // 126 bytes: the next line meets the buffer's end
+    // Two bytes short of the first read piece, an even number of lines: the
+    // next number or line end is split between two reads.
+    static_assert(TextFile::kReadBufferSize % 4 == 0);
+    const int sevenSevens = static_cast<int>((TextFile::kReadBufferSize - 8) / 4);
+    const std::string pad = "7\r\n7\r\n" + Repeat("77\r\n", sevenSevens);
+    const Frames padFrames = [&] {
+        Frames frames(static_cast<std::size_t>(sevenSevens / 2), {77, 77});
+        frames.insert(frames.begin(), {7, 7});
+        return frames;
+    }();
+    const int32_t padLines = 2 + sevenSevens;
     const Case cases[] = {
         {"three frames", "12\r\n5\r\n13\r\n6\r\n14\r\n7\r\n", 6, {{12, 5}, {13, 6}, {14, 7}}, 0},
         {"empty record", "", 1, {{0, 0}}, 0},
@@ -127,9 +133,9 @@ TEST(ReplayReader, RecordsReplayAsTheOldTextFilesReadThem) {
          1,
          {{0, 0}},
          0},
-        {"number across the buffer boundary", pad + "300\r\n9\r\n", 44, Then(Sevens(21), {44, 9}),
+        {"number across two reads", pad + "300\r\n9\r\n", padLines + 2, Then(padFrames, {44, 9}),
          0},
-        {"CR LF across the buffer boundary", pad + "5\r\n", 43, Then(Sevens(21), {5, 0}), 0},
+        {"CR LF across two reads", pad + "5\r\n", padLines + 1, Then(padFrames, {5, 0}), 0},
         {"token over 32 bytes: judged by its first 32",
          std::string(40, '0') + "7\r\n5\r\n",
          2,
