@@ -3,7 +3,6 @@
 // told the same clock, in milliseconds.
 #include "console/terminal_device.h"
 
-#include <curses.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -61,11 +60,8 @@ timespec Minus(const timespec& later, const timespec& earlier) {
 TerminalDevice::TerminalDevice() : painter_(session_.Utf8()), decoder_(session_.Utf8()) {}
 
 void TerminalDevice::Show(const Screen& screen) {
-    painter_.Paint(screen, cursorVisible_);
-    if (bellPending_) {
-        beep();
-        bellPending_ = false;
-    }
+    painter_.Paint(screen, cursorVisible_, bellPending_);
+    bellPending_ = false;
 }
 
 void TerminalDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
@@ -139,6 +135,7 @@ void TerminalDevice::ActOnSignals(const Screen* screen) {
                 if (endingSignal == 0) endingSignal = signo;
                 break;
             case SIGTSTP:
+                painter_.Release();
                 session_.Leave();
                 signals_.StopProcess();
                 session_.Resume();
@@ -159,6 +156,7 @@ void TerminalDevice::ActOnSignals(const Screen* screen) {
     }
     if (endingSignal != 0) EndBySignal(endingSignal);
     if (!redraw) return;
+    session_.Resize();
     painter_.Resize();
     if (screen != nullptr) Show(*screen);
 }

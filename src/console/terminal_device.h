@@ -1,6 +1,6 @@
-// The console's device on a real terminal. The screen is drawn through
-// ncurses at the terminal's top-left, only the cells that changed since the
-// last frame shown; keys are read from standard input and decoded here; the
+// The console's device on a real terminal. The screen is drawn at the
+// terminal's top-left by the painter's own frame writer, only the cells that
+// changed since the last frame shown; keys are read from standard input and decoded here; the
 // waits are the one place where output is sent, input is taken and signals
 // are acted on. Signals end the program by throwing ProgramEnd from a wait:
 // SIGINT as a break without a message (status 255), SIGTERM and SIGHUP with
@@ -42,7 +42,9 @@ class TerminalDevice : public Device {
     void ActOnSignals(const Screen* screen);
 
     // Order matters: the handlers are in place before ncurses starts, so it
-    // installs none of its own.
+    // installs none of its own; the painter, gone first, resets the
+    // attributes and shows the cursor before the session gives the terminal
+    // back.
     SignalPipe signals_;
     TerminalSession session_;
     TerminalPainter painter_;

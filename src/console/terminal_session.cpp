@@ -3,12 +3,14 @@
 // interrupt and quit characters switched off. So Ctrl-C arrives as byte 3,
 // the console's own break request, while Ctrl-Z still suspends the program.
 // The keypad's application mode is never switched on, and ncurses never
-// reads the keyboard: the device reads standard input itself.
+// reads the keyboard: the device reads standard input itself. ncurses only
+// takes the terminal and gives it back; the painter writes every frame.
 #include "console/terminal_session.h"
 
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -108,11 +110,15 @@ TerminalSession::TerminalSession() {
     // ncurses would scroll them into place at more bytes than redrawing.
     idlok(stdscr, FALSE);
     SetProgramModes();
-    // Until the screen has once been left and taken back, ncurses flushes its
-    // output after every cursor move, so a frame went out in several writes.
-    // Leaving it here, before anything is drawn, makes the first refresh take
-    // it back, and from then on a refresh is one write.
-    endwin();
+    TakeScreen();
+}
+
+// ncurses enters the terminal (alternate screen and the rest of its start-up
+// strings) and clears it. Its own window stays blank: the painter draws every
+// frame, and nothing ncurses sends later can cover one.
+void TerminalSession::TakeScreen() {
+    clearok(curscr, TRUE);
+    refresh();
 }
 
 void TerminalSession::SetProgramModes() {
@@ -145,7 +151,15 @@ void TerminalSession::Leave() {
 void TerminalSession::Resume() {
     if (screen_ == nullptr) return;
     reset_prog_mode();
-    clearok(curscr, TRUE);
+    TakeScreen();
+}
+
+void TerminalSession::Resize() {
+    if (screen_ == nullptr) return;
+    // Only so that leaving moves the cursor to the terminal's real last line.
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
 }
 
 void TerminalSession::Restore() {

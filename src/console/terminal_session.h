@@ -1,4 +1,5 @@
-// The program's hold on the real terminal: the ncurses screen (output only),
+// The program's hold on the real terminal: the ncurses screen (taking the
+// terminal and giving it back; frames are the painter's),
 // the terminal's input modes, and the signals that reach the program through
 // a self-pipe. Constructing it takes the terminal over; destroying it puts
 // everything back as it was (modes, attributes, cursor, alternate screen,
@@ -55,13 +56,16 @@ class TerminalSession {
     // Hands the terminal back for a while (suspend): shell modes, normal screen.
     void Leave();
     // Takes it over again after Leave or after being stopped and continued;
-    // the next refresh draws the screen whole.
+    // the terminal is cleared, and the painter must draw whole.
     void Resume();
+    // Tells ncurses the terminal's new size (SIGWINCH).
+    void Resize();
     // Puts the terminal back for good. Safe to call more than once.
     void Restore();
 
   private:
     void SetProgramModes();
+    void TakeScreen();
 
     ::screen* screen_ = nullptr;
     termios original_{};
