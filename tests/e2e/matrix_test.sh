@@ -213,7 +213,9 @@ run_scenario() {
     local panel
     panel=$(head -3 <<<"$screen")
     if [[ -n $eight ]]; then
-        grep -q $'\e\\[1mMod: \e\\[33m3\e\\[37m (\e\\[31m[0-7]\e\\[37m)' <<<"$panel" ||
+        # tmux names the light grey again when the cell before is an erased
+        # one, which keeps the terminal's own foreground.
+        grep -Eq $'\e\\[1m(\e\\[37m)?Mod: \e\\[33m3\e\\[37m \\(\e\\[31m[0-7]\e\\[37m\\)' <<<"$panel" ||
             e2e_fail "TERM=$term: 8-colour panel: $(cat -v <<<"$panel")"
         grep -q $'\e\\[0m\e\\[37m\e\\[40m■' <<<"$panel" ||
             e2e_fail "TERM=$term: swatch not plain light grey: $(cat -v <<<"$panel")"
