@@ -1,10 +1,13 @@
-// The terminal device's screen diff: TerminalPainter::Paint copying each
-// frame's changed cells into ncurses and ncurses' refresh, on frames drawn
-// beforehand by the frame loop on the scripted device. ncurses runs as
-// xterm-256color at 80x25 with its output going to a temporary file, so no
-// terminal is needed; the file's growth gives the bytes a frame sends.
+// The terminal device's screen diff: TerminalPainter::Paint building and
+// writing each frame's changes, on frames drawn beforehand by the frame loop
+// on the scripted device. The painter reads the xterm-256color terminfo entry
+// at 80x25 and writes to a temporary file, so no terminal is needed; the
+// file's growth gives the bytes a frame sends.
 #include <benchmark/benchmark.h>
 #include <curses.h>
+#include <term.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,54 +58,41 @@ std::vector<Screen> LiveScreens(uint8_t mode) {
     return screens;
 }
 
-// ncurses on a temporary file, as the terminal session sets it up.
-class Curses {
+// The terminfo entry in force, and a temporary file for the output.
+class Terminfo {
   public:
-    Curses() {
+    Terminfo() {
         setenv("LINES", "25", 1);
         setenv("COLUMNS", "80", 1);
         out_ = std::tmpfile();
-        in_ = std::fopen("/dev/null", "r");
-        screen_ = newterm("xterm-256color", out_, in_);
-        if (screen_ == nullptr) std::abort();
-        set_term(screen_);
-        nonl();
-        idlok(stdscr, FALSE);
-        leaveok(stdscr, FALSE);
-        scrollok(stdscr, FALSE);
-        // As the session does: from then on a refresh is one write.
-        endwin();
+        int status = 0;
+        if (out_ == nullptr || setupterm("xterm-256color", fileno(out_), &status) != OK)
+            std::abort();
     }
-    ~Curses() {
-        endwin();
-        delscreen(screen_);
+    ~Terminfo() {
+        del_curterm(cur_term);
         std::fclose(out_);
-        std::fclose(in_);
     }
-    long BytesOut() {
-        std::fflush(out_);
-        return std::ftell(out_);
-    }
+    int Fd() const { return fileno(out_); }
+    long BytesOut() { return static_cast<long>(lseek(Fd(), 0, SEEK_CUR)); }
 
   private:
     FILE* out_ = nullptr;
-    FILE* in_ = nullptr;
-    SCREEN* screen_ = nullptr;
 };
 
 void BM_PaintFrame(benchmark::State& bench) {
     const std::vector<Screen> screens = LiveScreens(static_cast<uint8_t>(bench.range(0)));
-    Curses curses;
-    TerminalPainter painter(true);
+    Terminfo terminfo;
+    TerminalPainter painter(true, terminfo.Fd());
     painter.Paint(screens[0], false);
     std::size_t next = 1;
-    const long bytesBefore = curses.BytesOut();
+    const long bytesBefore = terminfo.BytesOut();
     for (auto _ : bench) {
         painter.Paint(screens[next], false);
         if (++next == screens.size()) next = 1;
     }
     bench.counters["bytes_per_frame"] =
-        benchmark::Counter(static_cast<double>(curses.BytesOut() - bytesBefore) /
+        benchmark::Counter(static_cast<double>(terminfo.BytesOut() - bytesBefore) /
                            static_cast<double>(bench.iterations()));
     bench.SetItemsProcessed(bench.iterations());
 }
