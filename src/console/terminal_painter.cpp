@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "console/cp437.h"
 
@@ -321,8 +322,29 @@ void TerminalPainter::PaintNotice() {
     if (noticeShown_) return;
     SetCursorVisible(false);
     StartWhole();
-    const std::size_t room = static_cast<std::size_t>(columns_);
-    out_.append(kNotice, std::min(room, sizeof kNotice - 1));
+    // Word by word, on as many rows as it takes: a narrow terminal still
+    // shows the whole of it.
+    const std::string_view notice(kNotice, sizeof kNotice - 1);
+    const std::size_t room = static_cast<std::size_t>(std::max(columns_, 1));
+    std::size_t lineLength = 0;
+    int row = 0;
+    for (std::size_t at = 0; at < notice.size() && row < std::min(rows_, Screen::kRows);) {
+        std::size_t end = notice.find(' ', at);
+        if (end == std::string_view::npos) end = notice.size();
+        std::string_view word = notice.substr(at, std::min(end - at, room));
+        if (lineLength != 0 && lineLength + 1 + word.size() > room) {
+            if (++row >= std::min(rows_, Screen::kRows)) break;
+            Append(Cup(0, row));
+            lineLength = 0;
+        }
+        if (lineLength != 0) {
+            out_.push_back(' ');
+            ++lineLength;
+        }
+        out_.append(word);
+        lineLength += word.size();
+        at = end + 1;
+    }
     atColumn_ = -1;
     noticeShown_ = true;
     valid_ = false;
