@@ -57,7 +57,8 @@ timespec Minus(const timespec& later, const timespec& earlier) {
 
 }  // namespace
 
-TerminalDevice::TerminalDevice() : painter_(session_.Utf8()), decoder_(session_.Utf8()) {}
+TerminalDevice::TerminalDevice()
+    : faultGuard_(session_.OriginalModes()), painter_(session_.Utf8()), decoder_(session_.Utf8()) {}
 
 void TerminalDevice::Show(const Screen& screen) {
     painter_.Paint(screen, cursorVisible_, bellPending_);

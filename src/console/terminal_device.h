@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "console/device.h"
+#include "console/fault_guard.h"
 #include "console/key_decoder.h"
 #include "console/terminal_painter.h"
 #include "console/terminal_session.h"
@@ -47,6 +48,7 @@ class TerminalDevice : public Device {
     // back.
     SignalPipe signals_;
     TerminalSession session_;
+    FaultGuard faultGuard_;
     TerminalPainter painter_;
     KeyDecoder decoder_;
     bool bellPending_ = false;

@@ -51,6 +51,8 @@ class TerminalSession {
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
+    // The modes the terminal had before; null when it had none to read.
+    const termios* OriginalModes() const { return haveOriginal_ ? &original_ : nullptr; }
     // True when the locale writes UTF-8, so glyphs can be sent as they are.
     bool Utf8() const { return utf8_; }
     // Hands the terminal back for a while (suspend): shell modes, normal screen.
