@@ -71,11 +71,7 @@ for ((round = 0; round < rounds; ++round)); do
             moment 500
             ;;
         message)
-            e2e_type 1
-            e2e_wait_for "Pokud chcete zopakovat"
-            e2e_type " "
-            e2e_wait_for "Co chcete zobrazovat?"
-            e2e_type m
+            e2e_answer 1 " " m
             e2e_wait_for "Napiste Vas text >"
             e2e_type "Ahoj"
             moment 500
@@ -84,11 +80,7 @@ for ((round = 0; round < rounds; ++round)); do
             if ((RANDOM % 2)); then
                 e2e_start_live_run
             else
-                e2e_type 2
-                e2e_wait_for "Pokud chcete zopakovat"
-                e2e_type " "
-                e2e_wait_for "Co chcete zobrazovat?"
-                e2e_type m
+                e2e_answer 2 " " m
                 e2e_wait_for "Napiste Vas text >"
                 e2e_type "Ahoj"
                 e2e_keys Enter

@@ -48,11 +48,7 @@ for ((round = 0; round < rounds; ++round)); do
     e2e_wait_for "Urcete mod (0,1,2,3) >"
     [[ $(e2e_row 1) == "Sporic v textovem rezimu" ]] || e2e_fail "the question screen not whole after fg"
     [[ $(e2e_row 5) == "  Urcete mod (0,1,2,3) >" ]] || e2e_fail "a key came with the suspend"
-    e2e_type 3
-    e2e_wait_for "Pokud chcete zopakovat"
-    e2e_type " "
-    e2e_wait_for "Co chcete zobrazovat?"
-    e2e_type m
+    e2e_answer 3 " " m
     e2e_wait_for "Napiste Vas text >"
     e2e_type "Ahoj"
     e2e_wait_for "Napiste Vas text > Ahoj"
