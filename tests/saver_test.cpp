@@ -76,54 +76,47 @@ TEST_F(LiveRun, DrawsOneFramePer100MsAndRecordsEachPosition) {
     }
 }
 
+// Keys typed at 50 ms, one taken a frame; the colour when the run stops. A
+// key without a character code arrives as 0 in one frame, which is ignored,
+// and as its scan code in the next: Alt+X is 2Dh, the code of "-"; 2Bh is
+// the code of "+".
 struct ColourKeyCase {
-    char key;
-    int presses;
+    const char* name;
+    std::vector<Key> keys;
+    uint64_t stopAt;
     int want;
-    friend void PrintTo(const ColourKeyCase& c, std::ostream* os) {
-        *os << c.presses << " x '" << c.key << "'";
-    }
+    friend void PrintTo(const ColourKeyCase& c, std::ostream* os) { *os << c.name; }
 };
+
+std::vector<Key> Repeated(char key, int times) {
+    return std::vector<Key>(static_cast<std::size_t>(times), CharKey(static_cast<uint8_t>(key)));
+}
 
 class ColourKeys : public SaverRun, public testing::WithParamInterface<ColourKeyCase> {};
 
 TEST_P(ColourKeys, StepTheColourAndStopAtTheEnds) {
     const ColourKeyCase& c = GetParam();
-    device.Type(LiveX('3')).TypeAt(50, std::string(c.presses, c.key)).StopAt(100 * (c.presses + 2));
+    device.Type(LiveX('3'));
+    for (Key key : c.keys)
+        device.PressAt(50, key);
+    device.StopAt(c.stopAt);
     Run();
     EXPECT_EQ(state.colour, c.want);
     // The last frame drew the item in that colour: the swatch shows it.
     EXPECT_EQ(device.shown.At(77, 3).attr & 0x0F, c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ColourKeys,
-                         testing::Values(ColourKeyCase{'+', 3, 10}, ColourKeyCase{'+', 12, 15},
-                                         ColourKeyCase{'-', 3, 4}, ColourKeyCase{'-', 12, 0},
-                                         ColourKeyCase{'q', 3, 7}));
-
-// A key without a character code arrives as 0 in one frame, which is ignored,
-// and as its scan code in the next: Alt+X is 2Dh, the code of "-"; 2Bh is
-// the code of "+".
-struct ScanKeyCase {
-    uint8_t scan;
-    uint64_t stopAt;
-    int want;
-    friend void PrintTo(const ScanKeyCase& c, std::ostream* os) {
-        *os << "scan " << int(c.scan) << " until " << c.stopAt << " ms";
-    }
-};
-
-class ScanCodeKeys : public SaverRun, public testing::WithParamInterface<ScanKeyCase> {};
-
-TEST_P(ScanCodeKeys, ActInTheFrameAfterTheirZero) {
-    device.Type(LiveX('3')).PressAt(50, ScanKey(GetParam().scan)).StopAt(GetParam().stopAt);
-    Run();
-    EXPECT_EQ(state.colour, GetParam().want);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, ScanCodeKeys,
-                         testing::Values(ScanKeyCase{0x2D, 150, 7}, ScanKeyCase{0x2D, 250, 6},
-                                         ScanKeyCase{0x2B, 250, 8}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ColourKeys,
+    testing::Values(ColourKeyCase{"PlusThrice", Repeated('+', 3), 500, 10},
+                    ColourKeyCase{"PlusStopsAt15", Repeated('+', 12), 1400, 15},
+                    ColourKeyCase{"MinusThrice", Repeated('-', 3), 500, 4},
+                    ColourKeyCase{"MinusStopsAt0", Repeated('-', 12), 1400, 0},
+                    ColourKeyCase{"OtherKeysIgnored", Repeated('q', 3), 500, 7},
+                    ColourKeyCase{"AltXFirstGivesZero", {ScanKey(0x2D)}, 150, 7},
+                    ColourKeyCase{"AltXThenActsAsMinus", {ScanKey(0x2D)}, 350, 6},
+                    ColourKeyCase{"Scan2BActsAsPlus", {ScanKey(0x2B)}, 350, 8}),
+    [](const testing::TestParamInfo<ColourKeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LiveRun, AltBOpensTheQuitQuestion) {
     device.Type(LiveX('2')).PressAt(50, ScanKey(0x30)).TypeAt(1000, "x");
