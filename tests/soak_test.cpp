@@ -221,7 +221,12 @@ TEST(Soak, AMillionFramesKeepMemoryFlatAndReplayTheSamePath) {
     // run to its end a page or two at most, and over the whole test what the
     // first frames touch once.
     constexpr long kFlatKb = 64;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's shadow and quarantine pages come on top.
+    constexpr long kSlackKb = 4096;
+#else
     constexpr long kSlackKb = 1024;
+#endif
     ASSERT_GE(liveRss.early, 0);
     ASSERT_GE(device.rss.early, 0);
     EXPECT_LE(liveRss.late - liveRss.early, kFlatKb);
