@@ -11,13 +11,15 @@ namespace devuva {
 namespace {
 
 TEST(RoundNearest, RoundsHalvesToTheEvenNeighbour) {
-    const std::pair<long double, int32_t> cases[] = {{0.5L, 0},     {1.5L, 2},
-                                                     {2.5L, 2},     {3.5L, 4},
-                                                     {-0.5L, 0},    {-1.5L, -2},
-                                                     {0.49L, 0},    {0.51L, 1},
-                                                     {10.25L, 10},  {22.75L, 23},
-                                                     {12.5L, 12},   {37.5L, 38},
-                                                     {104.0L, 104}, {-2147483648.0L, INT32_MIN}};
+    const std::pair<long double, int32_t> cases[] = {
+        {0.5L, 0},          {1.5L, 2},
+        {2.5L, 2},          {3.5L, 4},
+        {-0.5L, 0},         {-1.5L, -2},
+        {0.49L, 0},         {0.51L, 1},
+        {10.25L, 10},       {22.75L, 23},
+        {12.5L, 12},        {37.5L, 38},
+        {104.0L, 104},      {-2147483648.0L, INT32_MIN},
+        {4294967297.0L, 1}, {1e30L, 0}};
     for (auto [value, want] : cases)
         EXPECT_EQ(RoundNearest(value), want) << value;
 }
