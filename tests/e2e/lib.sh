@@ -187,6 +187,29 @@ e2e_answer() {
     e2e_type "$item"
 }
 
+# "0" during a run, then ANSWER to the quit question ("a" keeps the record):
+# a normal end, status 0, the terminal as it was.
+e2e_quit() {
+    e2e_type 0
+    e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
+    e2e_type "$1"
+    e2e_wait_exit
+    e2e_expect_status 0
+    e2e_expect_sane
+}
+
+# Ctrl-Z: waits until the shell has the program stopped and checks that the
+# terminal is the user's again meanwhile (normal screen, cursor, line modes).
+e2e_suspend() {
+    local tty
+    tty=$(e2e_flag pane_tty)
+    e2e_keys C-z
+    e2e_wait_stopped
+    [[ $(e2e_flag alternate_on) == 0 ]] || e2e_fail "stopped, but still on the alternate screen"
+    [[ $(e2e_flag cursor_flag) == 1 ]] || e2e_fail "stopped with the cursor hidden"
+    stty -a <"$tty" | grep -q ' icanon ' || e2e_fail "stopped with the program's modes"
+}
+
 # Answers the question screen for a live run of an "X" in mode 3.
 e2e_start_live_run() {
     e2e_answer 3 " " 0

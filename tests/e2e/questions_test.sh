@@ -38,11 +38,6 @@ for ((i = 0; i < 20; ++i)); do
     sleep 0.05
 done
 ((seen > 0)) || e2e_fail "the message never showed"
-e2e_type 0
-e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
-e2e_type n
-e2e_wait_exit
-e2e_expect_status 0
-e2e_expect_sane
+e2e_quit n
 [[ ! -e $E2E_DIR/work/Devuva.pos ]] || e2e_fail "the record was kept after \"n\""
 echo "PASS $E2E_NAME"

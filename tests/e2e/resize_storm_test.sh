@@ -105,12 +105,7 @@ for ((n = 0; n < storms; ++n)); do
     expect_idle 30 "in a live run"
 done
 
-e2e_type 0
-e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
-e2e_type a
-e2e_wait_exit
-e2e_expect_status 0
-e2e_expect_sane
+e2e_quit a
 e2e_expect_whole_frames "$E2E_DIR/work/Devuva.pos"
 echo "resizes: $resizes"
 echo "PASS $E2E_NAME"

@@ -18,11 +18,7 @@ e2e_wait_for "Clr:"
 e2e_tmux resize-window -t e2e -x 80 -y 25
 
 tty=$(e2e_flag pane_tty)
-e2e_keys C-z
-e2e_wait_stopped
-[[ $(e2e_flag alternate_on) == 0 ]] || e2e_fail "stopped, but still on the alternate screen"
-[[ $(e2e_flag cursor_flag) == 1 ]] || e2e_fail "stopped with the cursor hidden"
-stty -a <"$tty" | grep -q ' icanon ' || e2e_fail "stopped with the program's modes"
+e2e_suspend
 
 e2e_continue
 e2e_wait_for "Clr:"
@@ -42,11 +38,6 @@ e2e_wait_for "Clr:"
 stty -a <"$tty" | grep -q -- '-icanon' || e2e_fail "continued without the program's modes"
 
 # Still alive and listening: the quit question and a normal end.
-e2e_type 0
-e2e_wait_for "Zachovat zaznam"
-e2e_type n
-e2e_wait_exit
-e2e_expect_status 0
-e2e_expect_sane
+e2e_quit n
 [[ ! -e $E2E_DIR/work/Devuva.pos ]] || e2e_fail "the record was kept after answering n"
 echo "PASS $E2E_NAME"

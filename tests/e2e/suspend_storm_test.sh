@@ -21,16 +21,11 @@ moment() { delay=$((RANDOM % ($1 + 1))); }
 # Stops the program with Ctrl-Z after a random moment, checks the user's
 # terminal while it is stopped, and brings it back.
 suspend_and_fg() {
-    local delay tty stopped_at
+    local delay stopped_at
     moment "$1"
     stopped_at=$delay
     e2e_sleep_ms "$stopped_at"
-    tty=$(e2e_flag pane_tty)
-    e2e_keys C-z
-    e2e_wait_stopped
-    [[ $(e2e_flag alternate_on) == 0 ]] || e2e_fail "stopped, but still on the alternate screen"
-    [[ $(e2e_flag cursor_flag) == 1 ]] || e2e_fail "stopped with the cursor hidden"
-    stty -a <"$tty" | grep -q ' icanon ' || e2e_fail "stopped with the program's modes"
+    e2e_suspend
     moment 200
     e2e_sleep_ms "$delay"
     e2e_continue
@@ -66,12 +61,7 @@ for ((round = 0; round < rounds; ++round)); do
     e2e_wait_for "Clr:"
     # The run goes on: the message still moves.
     e2e_wait_for "Ahoj!"
-    e2e_type 0
-    e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
-    e2e_type a
-    e2e_wait_exit
-    e2e_expect_status 0
-    e2e_expect_sane
+    e2e_quit a
     e2e_expect_whole_frames "$record"
 done
 echo "suspends: $suspended, all resumed and ended normally"
