@@ -13,9 +13,9 @@
 #include <string>
 
 #include "bench_support.h"
-#include "control/saver_state.h"
 #include "record/record.h"
 #include "record/replay_reader.h"
+#include "state/saver_state.h"
 
 extern char** environ;
 

@@ -8,12 +8,12 @@
 
 #include "bench_support.h"
 #include "console/console.h"
-#include "console/scripted_device.h"
 #include "control/frame_loop.h"
-#include "control/saver_state.h"
 #include "motion/motion.h"
 #include "record/record.h"
 #include "record/replay_reader.h"
+#include "state/saver_state.h"
+#include "support/scripted_device.h"
 
 namespace devuva::bench {
 namespace {

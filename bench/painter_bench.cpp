@@ -15,12 +15,12 @@
 
 #include "bench_support.h"
 #include "console/console.h"
-#include "console/scripted_device.h"
-#include "console/terminal_painter.h"
 #include "control/frame_loop.h"
-#include "control/saver_state.h"
 #include "motion/motion.h"
 #include "record/record.h"
+#include "state/saver_state.h"
+#include "support/scripted_device.h"
+#include "terminal/terminal_painter.h"
 
 namespace devuva::bench {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/key_decoder.h"
 #include "fuzz_check.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/scripted_device.h"
 #include "fuzz_check.h"
+#include "support/scripted_device.h"
 
 namespace {
 

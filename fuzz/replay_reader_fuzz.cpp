@@ -11,11 +11,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/scripted_device.h"
 #include "control/saver.h"
 #include "fuzz_check.h"
 #include "record/check_sites.h"
 #include "record/record.h"
+#include "support/scripted_device.h"
 
 namespace {
 

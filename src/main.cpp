@@ -7,8 +7,8 @@
 #include <exception>
 
 #include "console/console.h"
-#include "console/terminal_device.h"
 #include "control/saver.h"
+#include "terminal/terminal_device.h"
 
 int main() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

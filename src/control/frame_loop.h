@@ -4,8 +4,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "control/saver_state.h"
 #include "runtime/random.h"
+#include "state/saver_state.h"
 
 namespace devuva {
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "console/console.h"
-#include "control/saver_state.h"
 #include "runtime/ending.h"
 #include "runtime/random.h"
+#include "state/saver_state.h"
 
 namespace devuva {
 

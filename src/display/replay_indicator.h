@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "control/saver_state.h"
+#include "state/saver_state.h"
 
 namespace devuva {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "control/saver_state.h"
+#include "state/saver_state.h"
 
 namespace devuva {
 

@@ -6,8 +6,8 @@
 // by a run's first step wanders on outside it until it comes back.
 #pragma once
 
-#include "control/saver_state.h"
 #include "runtime/random.h"
+#include "state/saver_state.h"
 
 namespace devuva {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "control/saver_state.h"
+#include "state/saver_state.h"
 
 namespace devuva {
 

@@ -4,7 +4,7 @@
 // data. A token that is not a number ends the program with error 106.
 #pragma once
 
-#include "control/saver_state.h"
+#include "state/saver_state.h"
 
 namespace devuva {
 

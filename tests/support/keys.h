@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/scripted_device.h"
+#include "support/scripted_device.h"
 
 namespace devuva::testing_support {
 

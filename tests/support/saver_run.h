@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/scripted_device.h"
 #include "control/saver.h"
+#include "support/scripted_device.h"
 #include "support/temp_dir.h"
 
 namespace devuva::testing_support {

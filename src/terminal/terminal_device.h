@@ -12,10 +12,10 @@
 #include <ctime>
 
 #include "console/device.h"
-#include "console/fault_guard.h"
-#include "console/key_decoder.h"
-#include "console/terminal_painter.h"
-#include "console/terminal_session.h"
+#include "terminal/fault_guard.h"
+#include "terminal/key_decoder.h"
+#include "terminal/terminal_painter.h"
+#include "terminal/terminal_session.h"
 
 namespace devuva {
 

@@ -1,7 +1,7 @@
 // The buffered text-file layer: one descriptor, one buffer used for whichever
 // way the file is open (128 bytes of it when writing), and a sticky result in
 // the old numbers.
-#include "record/text_file.h"
+#include "file/text_file.h"
 
 #include <fcntl.h>
 

@@ -1,6 +1,6 @@
 // The frame writer against the terminfo entries of real terminal types: what
 // a frame sends, byte for byte, built from the same entry's strings.
-#include "console/terminal_painter.h"
+#include "terminal/terminal_painter.h"
 
 #include <curses.h>
 #include <gtest/gtest.h>

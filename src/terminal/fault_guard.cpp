@@ -1,4 +1,4 @@
-#include "console/fault_guard.h"
+#include "terminal/fault_guard.h"
 
 #include <curses.h>
 #include <term.h>

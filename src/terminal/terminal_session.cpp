@@ -5,7 +5,7 @@
 // The keypad's application mode is never switched on, and ncurses never
 // reads the keyboard: the device reads standard input itself. ncurses only
 // takes the terminal and gives it back; the painter writes every frame.
-#include "console/terminal_session.h"
+#include "terminal/terminal_session.h"
 
 #include <curses.h>
 #include <fcntl.h>

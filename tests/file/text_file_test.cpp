@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "record/text_file.h"
+#include "file/text_file.h"
 #include "runtime/io_error.h"
 #include "support/temp_dir.h"
 

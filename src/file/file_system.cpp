@@ -1,7 +1,7 @@
 // The real file system behind the text-file layer. Calls that a signal can
 // interrupt before they have done anything are started again, so a resize or
 // a stop of the terminal never turns into an I/O failure of the record.
-#include "record/file_system.h"
+#include "file/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "record/file_system.h"
+#include "file/file_system.h"
 #include "record/record.h"
 #include "record/replay_reader.h"
 #include "runtime/ending.h"

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "record/file_system.h"
+#include "file/file_system.h"
 
 namespace devuva {
 

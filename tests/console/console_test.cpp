@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/scripted_device.h"
 #include "runtime/ending.h"
 #include "support/keys.h"
+#include "support/scripted_device.h"
 
 namespace devuva {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "console/scripted_device.h"
 #include "control/setup_dialogue.h"
 #include "record/record.h"
 #include "support/keys.h"
+#include "support/scripted_device.h"
 #include "support/temp_dir.h"
 
 namespace devuva {

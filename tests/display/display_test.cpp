@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/scripted_device.h"
 #include "display/replay_indicator.h"
 #include "display/status_panel.h"
+#include "support/scripted_device.h"
 
 namespace devuva {
 namespace {

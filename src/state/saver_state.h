@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "record/text_file.h"
+#include "file/text_file.h"
 #include "runtime/short_text.h"
 
 namespace devuva {

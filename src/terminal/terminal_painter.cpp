@@ -4,7 +4,7 @@
 // cells in between again when they need no colour change. Colours are
 // changed by only the parameters that differ, or by a reset and the full set
 // when an attribute must go off or that is shorter.
-#include "console/terminal_painter.h"
+#include "terminal/terminal_painter.h"
 
 #include <errno.h>
 #include <sys/ioctl.h>

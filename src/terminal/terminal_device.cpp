@@ -1,7 +1,7 @@
 // Time in the waits is CLOCK_MONOTONIC, so a pause ends at its deadline
 // however often input or a signal wakes it in between; the key decoder is
 // told the same clock, in milliseconds.
-#include "console/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 #include <poll.h>
 #include <unistd.h>
