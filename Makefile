@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 BENCH_SECONDS ?= 10
 FUZZ_SECONDS ?= 60
-FUZZ_CXX ?= clang++-14
+FUZZ_CXX ?= clang++
 
 .PHONY: all build run test asan bench fuzz clean format
 
