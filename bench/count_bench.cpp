@@ -57,22 +57,22 @@ void BM_CountRecordLines(benchmark::State& bench) {
     const double wc = WcSeconds(kRecordName);
     const double wcEmpty = WcSeconds("/dev/null");
     SaverState state;
-    BindRecord(state);
+    BindRecord(state.record);
     const long rssBefore = PeakRssKib();
     Clock::duration counting{};
     for (auto _ : bench) {
         const auto start = Clock::now();
-        CountRecordLines(state);
+        CountRecordLines(state.record, state.progress);
         counting += Clock::now() - start;
-        CloseRecord(state);
-        benchmark::DoNotOptimize(state.recordLines);
+        CloseRecord(state.record);
+        benchmark::DoNotOptimize(state.progress.recordLines);
     }
-    if (static_cast<uint64_t>(state.recordLines) != 2 * frames) {
+    if (static_cast<uint64_t>(state.progress.recordLines) != 2 * frames) {
         bench.SkipWithError("the count does not match the record");
         return;
     }
     const double mean = Seconds(counting) / static_cast<double>(bench.iterations());
-    bench.counters["lines"] = static_cast<double>(state.recordLines);
+    bench.counters["lines"] = static_cast<double>(state.progress.recordLines);
     bench.counters["wc_ms"] = wc * 1e3;
     bench.counters["wc_start_ms"] = wcEmpty * 1e3;
     bench.counters["x_wc"] = mean / wc;

@@ -29,25 +29,25 @@ struct LiveRun {
     Random random;
 
     LiveRun(uint8_t mode, std::string_view text) {
-        state.colourMode = mode;
+        state.colouring.colourMode = mode;
         state.lastKey = text == "X" ? '0' : '1';
         state.shownText.Assign(text);
-        BindRecord(state);
-        CreateRecord(state);
+        BindRecord(state.record);
+        CreateRecord(state.record);
         SeedRandom(random, kSeedTime);
-        PickStart(state, random);
-        state.colour = 7;
+        PickStart(state.item, random);
+        state.colouring.colour = 7;
     }
 
     // The next frame of the current run, starting a new run when it is over.
     void Frame() {
-        if (state.stepIndex >= state.runLength) {
+        if (state.item.stepIndex >= state.item.runLength) {
             do {
-                PickDirection(state, random);
-            } while (state.runLength == 0);
-            state.stepIndex = 0;
+                PickDirection(state.item, random);
+            } while (state.item.runLength == 0);
+            state.item.stepIndex = 0;
         }
-        ++state.stepIndex;
+        ++state.item.stepIndex;
         DrawFrame(state, console, random);
     }
 };
@@ -58,7 +58,7 @@ void LiveFrame(benchmark::State& bench, uint8_t mode, std::string_view text) {
         run.Frame();
         benchmark::DoNotOptimize(run.device.shown);
     }
-    CloseRecord(run.state);
+    CloseRecord(run.state.record);
     bench.SetItemsProcessed(bench.iterations());
 }
 
@@ -81,30 +81,30 @@ void BM_FrameReplay(benchmark::State& bench) {
     Console console{device};
     SaverState state;
     Random random;
-    state.colourMode = 0;
+    state.colouring.colourMode = 0;
     state.lastKey = '0';
     state.shownText.Assign("X");
     state.replaying = true;
-    BindRecord(state);
-    OpenRecord(state);
+    BindRecord(state.record);
+    OpenRecord(state.record);
     SeedRandom(random, kSeedTime);
-    PickStart(state, random);
-    state.colour = 7;
-    CountRecordLines(state);
-    state.runLength = 1;
-    state.stepIndex = 1;
+    PickStart(state.item, random);
+    state.colouring.colour = 7;
+    CountRecordLines(state.record, state.progress);
+    state.item.runLength = 1;
+    state.item.stepIndex = 1;
     for (auto _ : bench) {
         try {
             DrawFrame(state, console, random);
         } catch (const ScriptExhausted&) {
             bench.PauseTiming();
-            OpenRecord(state);
-            state.framesPlayed = 0;
+            OpenRecord(state.record);
+            state.progress.framesPlayed = 0;
             bench.ResumeTiming();
         }
         benchmark::DoNotOptimize(device.shown);
     }
-    CloseRecord(state);
+    CloseRecord(state.record);
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(BM_FrameReplay);

@@ -34,27 +34,27 @@ std::vector<Screen> LiveScreens(uint8_t mode) {
     Console console{device};
     SaverState state;
     Random random;
-    state.colourMode = mode;
+    state.colouring.colourMode = mode;
     state.lastKey = '0';
     state.shownText.Assign("X");
-    BindRecord(state);
-    CreateRecord(state);
+    BindRecord(state.record);
+    CreateRecord(state.record);
     SeedRandom(random, {12, 34, 56, 78});
-    PickStart(state, random);
-    state.colour = 7;
+    PickStart(state.item, random);
+    state.colouring.colour = 7;
     std::vector<Screen> screens;
     while (screens.size() < kFrames) {
         do {
-            PickDirection(state, random);
-        } while (state.runLength == 0);
-        const uint8_t frames = state.runLength;
-        for (state.stepIndex = 1; screens.size() < kFrames; ++state.stepIndex) {
+            PickDirection(state.item, random);
+        } while (state.item.runLength == 0);
+        const uint8_t frames = state.item.runLength;
+        for (state.item.stepIndex = 1; screens.size() < kFrames; ++state.item.stepIndex) {
             DrawFrame(state, console, random);
             screens.push_back(device.shown);
-            if (state.stepIndex == frames) break;
+            if (state.item.stepIndex == frames) break;
         }
     }
-    CloseRecord(state);
+    CloseRecord(state.record);
     return screens;
 }
 

@@ -56,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(state.replaying);
     if (end.status == 0) {
         FUZZ_CHECK(end.kind == ProgramEnd::Kind::kNormal);
-        FUZZ_CHECK(state.recordLines >= 1);
+        FUZZ_CHECK(state.progress.recordLines >= 1);
         // Counting and replaying take the same steps over the same bytes, so
         // a count of n lines is replayed in n/2 frames, the last one maybe
         // with row 0.
-        FUZZ_CHECK(state.framesPlayed == (state.recordLines + 1) / 2);
-        FUZZ_CHECK(device.pauses + 1 == static_cast<uint64_t>(state.framesPlayed));
+        FUZZ_CHECK(state.progress.framesPlayed == (state.progress.recordLines + 1) / 2);
+        FUZZ_CHECK(device.pauses + 1 == static_cast<uint64_t>(state.progress.framesPlayed));
         FUZZ_CHECK(device.nowMs == keyAtMs);
     } else {
         // A token that is not a number is met by the counting pass first.
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(end.kind == ProgramEnd::Kind::kFatal);
         FUZZ_CHECK(end.farewell.rfind("Runtime error 106 at ", 0) == 0);
         FUZZ_CHECK(end.farewell == FormatRuntimeError(106, check_sites::kCountLine));
-        FUZZ_CHECK(state.framesPlayed == 0);
+        FUZZ_CHECK(state.progress.framesPlayed == 0);
     }
     FUZZ_CHECK(ReadRecord() == record);
     return 0;

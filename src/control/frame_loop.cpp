@@ -1,6 +1,7 @@
 #include "control/frame_loop.h"
 
 #include "control/screen_control.h"
+#include "display/replay_indicator.h"
 #include "display/status_panel.h"
 #include "motion/motion.h"
 #include "record/record.h"
@@ -13,24 +14,24 @@ namespace {
 constexpr uint8_t kBrightest = 15;
 }  // namespace
 
-void ApplyColourMode(SaverState& state, Console& console, Random& random) {
-    switch (state.colourMode) {
+void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
+    switch (colouring.colourMode) {
         case 0:
             console.ClearScreen();
-            console.SetTextColour(state.colour);
+            console.SetTextColour(colouring.colour);
             break;
         case 1:
             console.ClearScreen();
-            state.colour = static_cast<uint8_t>(RandomBelow(random, 16));
-            console.SetTextColour(state.colour);
+            colouring.colour = static_cast<uint8_t>(RandomBelow(random, 16));
+            console.SetTextColour(colouring.colour);
             break;
         case 2:
             // The screen is kept, so the item leaves a trail.
-            state.colour = static_cast<uint8_t>(RandomBelow(random, 16));
-            console.SetTextColour(state.colour);
+            colouring.colour = static_cast<uint8_t>(RandomBelow(random, 16));
+            console.SetTextColour(colouring.colour);
             break;
         case 3:
-            console.SetTextColour(state.colour);
+            console.SetTextColour(colouring.colour);
             break;
         default:
             break;
@@ -38,39 +39,44 @@ void ApplyColourMode(SaverState& state, Console& console, Random& random) {
 }
 
 void DrawFrame(SaverState& state, Console& console, Random& random) {
-    ApplyColourMode(state, console, random);
+    Item& item = state.item;
+    ApplyColourMode(state.colouring, console, random);
     // A message is centred on the position by moving the position itself, every
     // frame, so a message drifts left by half its length a frame.
     if (!state.replaying && state.lastKey != '0') {
         const long double half = static_cast<long double>(state.shownText.length) / 2.0L;
-        state.posX = static_cast<uint8_t>(state.posX - RoundNearest(half));
+        item.posX = static_cast<uint8_t>(item.posX - RoundNearest(half));
     }
-    if (state.replaying) ReadPosition(state);
+    if (state.replaying) {
+        ReadPosition(state.record, item, state.progress);
+        CountReplayedFrame(state.banner);
+    }
     // Off the screen the move is ignored and the item goes where the cursor
     // stands; the record keeps the position as it was.
-    console.MoveCursor(state.posX, state.posY);
-    if (!state.replaying) AppendPosition(state, state.posX, state.posY);
+    console.MoveCursor(item.posX, item.posY);
+    if (!state.replaying) AppendPosition(state.record, item.posX, item.posY);
     console.WriteText(state.shownText.View());
-    DrawStatus(state, console);
+    DrawStatus(state, state.banner, console);
     if (!state.replaying) {
-        StepOnce(state);
-        KeepInside(state, random);
-    } else if (RecordAtEnd(state)) {
-        EndReplay(state, console);
+        StepOnce(item);
+        KeepInside(item, random);
+    } else if (RecordAtEnd(state.record)) {
+        EndReplay(state.record, console);
     }
     if (console.KeyWaiting()) HandleKey(state, console, console.GetKey());
     console.PauseMs(kFrameMs);
 }
 
 void HandleKey(SaverState& state, Console& console, uint8_t key) {
+    uint8_t& colour = state.colouring.colour;
     switch (key) {
         case '+':
-            if (state.colour == kBrightest) state.colour = kBrightest - 1;
-            ++state.colour;
+            if (colour == kBrightest) colour = kBrightest - 1;
+            ++colour;
             break;
         case '-':
-            if (state.colour == 0) state.colour = 1;
-            --state.colour;
+            if (colour == 0) colour = 1;
+            --colour;
             break;
         case '0':
             AskToQuit(state, console);
@@ -86,35 +92,36 @@ void AskToQuit(SaverState& state, Console& console) {
     ShowCursor(console);
     console.WriteText("Zachovat zaznam pohybu v souboru? (a,?)");
     state.lastKey = console.GetKey();
-    CloseRecord(state);
+    CloseRecord(state.record);
     console.ClearScreen();
-    if (state.lastKey != 'a') DeleteRecord(state);
+    if (state.lastKey != 'a') DeleteRecord(state.record);
     console.EndProgram(0);
 }
 
-void EndReplay(SaverState& state, Console& console) {
+void EndReplay(Record& record, Console& console) {
     // The last frame stays on the screen until the key comes.
     console.GetKey();
     ShowCursor(console);
     console.ClearScreen();
     ResetScreen(console);
-    CloseRecord(state);
+    CloseRecord(record);
     console.EndProgram(0);
 }
 
 void RunFrameLoop(SaverState& state, Console& console, Random& random) {
     while (true) {
+        Item& item = state.item;
         if (state.replaying) {
-            state.runLength = 1;
+            item.runLength = 1;
         } else {
-            PickDirection(state, random);
+            PickDirection(item, random);
         }
         // The run's frame count is fixed here: a new run length drawn by the
         // border rules waits for the next run.
-        const uint8_t frames = state.runLength;
-        for (state.stepIndex = 1; frames != 0; ++state.stepIndex) {
+        const uint8_t frames = item.runLength;
+        for (item.stepIndex = 1; frames != 0; ++item.stepIndex) {
             DrawFrame(state, console, random);
-            if (state.stepIndex == frames) break;
+            if (item.stepIndex == frames) break;
         }
     }
 }

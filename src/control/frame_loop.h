@@ -12,7 +12,7 @@ namespace devuva {
 inline constexpr uint16_t kFrameMs = 100;
 
 // The colour handling at the start of every frame, by colourMode.
-void ApplyColourMode(SaverState& state, Console& console, Random& random);
+void ApplyColourMode(Colouring& colouring, Console& console, Random& random);
 // One frame, the stepIndex-th of its run.
 void DrawFrame(SaverState& state, Console& console, Random& random);
 // Acts on one key read while the item moves.
@@ -20,7 +20,7 @@ void HandleKey(SaverState& state, Console& console, uint8_t key);
 // "0": asks whether to keep the record, then ends.
 [[noreturn]] void AskToQuit(SaverState& state, Console& console);
 // The record is used up: waits for a key, then ends.
-[[noreturn]] void EndReplay(SaverState& state, Console& console);
+[[noreturn]] void EndReplay(Record& record, Console& console);
 [[noreturn]] void RunFrameLoop(SaverState& state, Console& console, Random& random);
 
 }  // namespace devuva

@@ -12,15 +12,15 @@ namespace devuva {
 namespace {
 
 [[noreturn]] void StartAndRun(SaverState& state, Console& console, Random& random) {
-    state.blinkCount = 0;
+    state.banner.blinkCount = 0;
     state.replaying = false;
-    BindRecord(state);
+    BindRecord(state.record);
     RunSetupDialogue(state, console);
-    if (!state.replaying) CreateRecord(state);
+    if (!state.replaying) CreateRecord(state.record);
     SeedRandom(random, console.device().Now());
-    PickStart(state, random);
-    state.colour = palette::kLightGrey;
-    if (state.replaying) CountRecordLines(state);
+    PickStart(state.item, random);
+    state.colouring.colour = palette::kLightGrey;
+    if (state.replaying) CountRecordLines(state.record, state.progress);
     RunFrameLoop(state, console, random);
 }
 
@@ -33,10 +33,10 @@ ProgramEnd RunSaver(SaverState& state, Console& console, Random& random) {
         switch (end.kind) {
             case ProgramEnd::Kind::kBreak:
             case ProgramEnd::Kind::kSignal:
-                state.recordFile.SaveBuffered();
+                state.record.recordFile.SaveBuffered();
                 break;
             case ProgramEnd::Kind::kFatal:
-                state.recordFile.Abandon();
+                state.record.recordFile.Abandon();
                 break;
             case ProgramEnd::Kind::kNormal:
                 break;

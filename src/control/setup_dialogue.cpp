@@ -20,8 +20,8 @@ void RunSetupDialogue(SaverState& state, Console& console) {
     // key without one (Alt+B, Alt+N, Alt+M); the rest are taken silently.
     do {
         state.lastKey = console.GetKey();
-        state.colourMode = static_cast<uint8_t>(state.lastKey - '0');
-    } while (state.colourMode >= 4);
+        state.colouring.colourMode = static_cast<uint8_t>(state.lastKey - '0');
+    } while (state.colouring.colourMode >= 4);
     console.WriteChar(state.lastKey);
 
     console.MoveCursor(3, 6);
@@ -50,14 +50,14 @@ void RunSetupDialogue(SaverState& state, Console& console) {
 }
 
 void CheckRecording(SaverState& state, Console& console) {
-    if (TryOpenRecord(state) != 0) {
+    if (TryOpenRecord(state.record) != 0) {
         console.MoveCursor(3, 7);
         console.WriteLine("Soubor DEVUVA.POS neexistuje!                             ");
-        state.colourMode = 0;
+        state.colouring.colourMode = 0;
         state.replaying = false;
         return;
     }
-    OpenRecord(state);
+    OpenRecord(state.record);
 }
 
 }  // namespace devuva

@@ -8,6 +8,10 @@
 
 namespace devuva {
 
-void DrawReplayIndicator(SaverState& state, Console& console);
+// Draws the banner, the bar and the percentage for the frame just replayed;
+// moves the banner's phase on and keeps the percentage in the banner.
+void DrawReplayIndicator(const ReplayProgress& progress, Banner& banner, Console& console);
+// A replayed frame counts toward the banner's next change of phase.
+void CountReplayedFrame(Banner& banner);
 
 }  // namespace devuva

@@ -10,7 +10,7 @@ constexpr uint8_t kPanelColumn = 70;
 constexpr uint8_t kSwatchCode = 254;  // a small filled square
 }  // namespace
 
-void DrawStatus(SaverState& state, Console& console) {
+void DrawStatus(const SaverState& state, Banner& banner, Console& console) {
     console.SetTextColour(palette::kPanelLabel);
     console.MoveCursor(kPanelColumn, 1);
     console.WriteText("Mod:   ( ) ");
@@ -21,22 +21,22 @@ void DrawStatus(SaverState& state, Console& console) {
 
     console.SetTextColour(palette::kPanelValue);
     console.MoveCursor(75, 1);
-    console.WriteNumber(state.colourMode);
+    console.WriteNumber(state.colouring.colourMode);
     console.MoveCursor(78, 2);
-    console.WriteNumber(state.posY);
+    console.WriteNumber(state.item.posY);
     // The column ends at 76, before the comma, up to two digits.
-    console.MoveCursor(state.posX <= 9 ? 76 : 75, 2);
-    console.WriteNumber(state.posX);
+    console.MoveCursor(state.item.posX <= 9 ? 76 : 75, 2);
+    console.WriteNumber(state.item.posX);
 
-    console.SetTextColour(state.colour);
+    console.SetTextColour(state.colouring.colour);
     console.MoveCursor(77, 3);
     console.WriteChar(kSwatchCode);
 
     console.SetTextColour(palette::kPanelDirection);
     console.MoveCursor(78, 1);
-    console.WriteNumber(state.direction);
+    console.WriteNumber(state.item.direction);
 
-    if (state.replaying) DrawReplayIndicator(state, console);
+    if (state.replaying) DrawReplayIndicator(state.progress, banner, console);
 }
 
 }  // namespace devuva

@@ -13,6 +13,7 @@ namespace devuva {
 // colour changed and the cursor behind the last write (column 79 of row 1 in a
 // live run, behind the "%" on row 25 in a replay), where an item drawn off
 // screen in the next frame goes.
-void DrawStatus(SaverState& state, Console& console);
+// Only the replay's banner changes.
+void DrawStatus(const SaverState& state, Banner& banner, Console& console);
 
 }  // namespace devuva

@@ -25,51 +25,51 @@ bool OneOf(uint8_t direction, uint8_t a, uint8_t b, uint8_t c) {
 }
 
 // Draws at least once, then again while the direction is one of a, b, c.
-void RedrawWhileOneOf(SaverState& state, Random& random, uint8_t a, uint8_t b, uint8_t c) {
+void RedrawWhileOneOf(Item& item, Random& random, uint8_t a, uint8_t b, uint8_t c) {
     do {
-        PickDirection(state, random);
-    } while (OneOf(state.direction, a, b, c));
+        PickDirection(item, random);
+    } while (OneOf(item.direction, a, b, c));
 }
 
 // Draws at least once, then again until the direction is one of a, b, c.
-void RedrawUntilOneOf(SaverState& state, Random& random, uint8_t a, uint8_t b, uint8_t c) {
+void RedrawUntilOneOf(Item& item, Random& random, uint8_t a, uint8_t b, uint8_t c) {
     do {
-        PickDirection(state, random);
-    } while (!OneOf(state.direction, a, b, c));
+        PickDirection(item, random);
+    } while (!OneOf(item.direction, a, b, c));
 }
 
 }  // namespace
 
-void PickStart(SaverState& state, Random& random) {
+void PickStart(Item& item, Random& random) {
     do {
-        state.posX = static_cast<uint8_t>(RandomBelow(random, 80));
-        state.posY = static_cast<uint8_t>(RandomBelow(random, 25));
-    } while (state.posX == 0 || state.posY == 0);
+        item.posX = static_cast<uint8_t>(RandomBelow(random, 80));
+        item.posY = static_cast<uint8_t>(RandomBelow(random, 25));
+    } while (item.posX == 0 || item.posY == 0);
 }
 
-void PickDirection(SaverState& state, Random& random) {
-    state.direction = static_cast<uint8_t>(RandomBelow(random, 8));
-    state.runLength = static_cast<uint8_t>(RandomBelow(random, 80));
+void PickDirection(Item& item, Random& random) {
+    item.direction = static_cast<uint8_t>(RandomBelow(random, 8));
+    item.runLength = static_cast<uint8_t>(RandomBelow(random, 80));
 }
 
-void StepOnce(SaverState& state) {
-    if (state.direction > 7) return;
-    const Heading heading = kHeadings[state.direction];
-    state.posX = static_cast<uint8_t>(state.posX + heading.dx);
-    state.posY = static_cast<uint8_t>(state.posY + heading.dy);
+void StepOnce(Item& item) {
+    if (item.direction > 7) return;
+    const Heading heading = kHeadings[item.direction];
+    item.posX = static_cast<uint8_t>(item.posX + heading.dx);
+    item.posY = static_cast<uint8_t>(item.posY + heading.dy);
 }
 
-void KeepInside(SaverState& state, Random& random) {
-    if (state.posX == 0) state.posX = 1;
-    if (state.posY == 0) state.posY = 1;
-    if (state.posX == 1) RedrawWhileOneOf(state, random, 5, 6, 7);
-    if (state.posX == 79) RedrawWhileOneOf(state, random, 1, 2, 3);
-    if (state.posY == 1) RedrawWhileOneOf(state, random, 0, 1, 7);
-    if (state.posY == 24) RedrawWhileOneOf(state, random, 3, 4, 5);
-    if (state.posY == 1 && state.posX == 1) RedrawUntilOneOf(state, random, 2, 3, 4);
-    if (state.posY == 1 && state.posX == 79) RedrawUntilOneOf(state, random, 4, 5, 6);
-    if (state.posY == 24 && state.posX == 1) RedrawUntilOneOf(state, random, 0, 1, 2);
-    if (state.posY == 24 && state.posX == 79) RedrawUntilOneOf(state, random, 0, 6, 7);
+void KeepInside(Item& item, Random& random) {
+    if (item.posX == 0) item.posX = 1;
+    if (item.posY == 0) item.posY = 1;
+    if (item.posX == 1) RedrawWhileOneOf(item, random, 5, 6, 7);
+    if (item.posX == 79) RedrawWhileOneOf(item, random, 1, 2, 3);
+    if (item.posY == 1) RedrawWhileOneOf(item, random, 0, 1, 7);
+    if (item.posY == 24) RedrawWhileOneOf(item, random, 3, 4, 5);
+    if (item.posY == 1 && item.posX == 1) RedrawUntilOneOf(item, random, 2, 3, 4);
+    if (item.posY == 1 && item.posX == 79) RedrawUntilOneOf(item, random, 4, 5, 6);
+    if (item.posY == 24 && item.posX == 1) RedrawUntilOneOf(item, random, 0, 1, 2);
+    if (item.posY == 24 && item.posX == 79) RedrawUntilOneOf(item, random, 0, 6, 7);
 }
 
 }  // namespace devuva

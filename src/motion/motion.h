@@ -12,12 +12,12 @@
 namespace devuva {
 
 // A start in columns 1-79 and rows 1-24: both drawn again until both are above 0.
-void PickStart(SaverState& state, Random& random);
+void PickStart(Item& item, Random& random);
 // A new direction, then a new run length of 0-79.
-void PickDirection(SaverState& state, Random& random);
+void PickDirection(Item& item, Random& random);
 // One cell in the current direction; a code above 7 stays put.
-void StepOnce(SaverState& state);
+void StepOnce(Item& item);
 // The ten border checks, in order.
-void KeepInside(SaverState& state, Random& random);
+void KeepInside(Item& item, Random& random);
 
 }  // namespace devuva

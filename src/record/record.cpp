@@ -12,8 +12,8 @@ namespace devuva {
 
 namespace {
 
-void Check(SaverState& state, CheckSite site) {
-    if (const uint16_t result = state.recordFile.TakeResult(); result != 0) FailIo(result, site);
+void Check(Record& record, CheckSite site) {
+    if (const uint16_t result = record.recordFile.TakeResult(); result != 0) FailIo(result, site);
 }
 
 // One value and its line end, written as one piece.
@@ -27,39 +27,39 @@ void WriteLine(TextFile& file, uint8_t value) {
 
 }  // namespace
 
-void BindRecord(SaverState& state) {
-    state.recordFile.Bind(kRecordName);
+void BindRecord(Record& record) {
+    record.recordFile.Bind(kRecordName);
 }
 
-void CreateRecord(SaverState& state) {
-    state.recordFile.Create();
-    Check(state, check_sites::kCreateRecord);
+void CreateRecord(Record& record) {
+    record.recordFile.Create();
+    Check(record, check_sites::kCreateRecord);
 }
 
-uint16_t TryOpenRecord(SaverState& state) {
-    state.recordFile.OpenForReading();
-    return state.recordFile.TakeResult();
+uint16_t TryOpenRecord(Record& record) {
+    record.recordFile.OpenForReading();
+    return record.recordFile.TakeResult();
 }
 
-void OpenRecord(SaverState& state) {
-    state.recordFile.OpenForReading();
-    Check(state, check_sites::kOpenRecord);
+void OpenRecord(Record& record) {
+    record.recordFile.OpenForReading();
+    Check(record, check_sites::kOpenRecord);
 }
 
-void AppendPosition(SaverState& state, uint8_t column, uint8_t row) {
-    WriteLine(state.recordFile, column);
-    WriteLine(state.recordFile, row);
-    Check(state, check_sites::kAppendPosition);
+void AppendPosition(Record& record, uint8_t column, uint8_t row) {
+    WriteLine(record.recordFile, column);
+    WriteLine(record.recordFile, row);
+    Check(record, check_sites::kAppendPosition);
 }
 
-void CloseRecord(SaverState& state) {
-    state.recordFile.Close();
-    Check(state, check_sites::kCloseRecord);
+void CloseRecord(Record& record) {
+    record.recordFile.Close();
+    Check(record, check_sites::kCloseRecord);
 }
 
-void DeleteRecord(SaverState& state) {
-    state.recordFile.Erase();
-    Check(state, check_sites::kDeleteRecord);
+void DeleteRecord(Record& record) {
+    record.recordFile.Erase();
+    Check(record, check_sites::kDeleteRecord);
 }
 
 }  // namespace devuva

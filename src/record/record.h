@@ -12,14 +12,14 @@ namespace devuva {
 
 inline constexpr char kRecordName[] = "Devuva.pos";
 
-void BindRecord(SaverState& state);
-void CreateRecord(SaverState& state);
+void BindRecord(Record& record);
+void CreateRecord(Record& record);
 // Opens the record for reading; returns the failure instead of reporting it.
-uint16_t TryOpenRecord(SaverState& state);
+uint16_t TryOpenRecord(Record& record);
 // Opens the record for reading from its first byte, closing it first if open.
-void OpenRecord(SaverState& state);
-void AppendPosition(SaverState& state, uint8_t column, uint8_t row);
-void CloseRecord(SaverState& state);
-void DeleteRecord(SaverState& state);
+void OpenRecord(Record& record);
+void AppendPosition(Record& record, uint8_t column, uint8_t row);
+void CloseRecord(Record& record);
+void DeleteRecord(Record& record);
 
 }  // namespace devuva

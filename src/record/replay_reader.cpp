@@ -111,8 +111,8 @@ bool AtEnd(TextFile& file) {
     return !file.PeekByte(byte) || byte == kCtrlZ;
 }
 
-void Check(SaverState& state, CheckSite site) {
-    if (const uint16_t result = state.recordFile.TakeResult(); result != 0) FailIo(result, site);
+void Check(Record& record, CheckSite site) {
+    if (const uint16_t result = record.recordFile.TakeResult(); result != 0) FailIo(result, site);
 }
 
 // The counters wrap as the old 32-bit integers did, instead of overflowing.
@@ -249,37 +249,36 @@ uint32_t CountPlainLines(TextFile& file) {
 
 }  // namespace
 
-void CountRecordLines(SaverState& state) {
-    OpenRecord(state);
-    state.recordLines = 0;
+void CountRecordLines(Record& record, ReplayProgress& progress) {
+    OpenRecord(record);
+    progress.recordLines = 0;
     bool atEnd = false;
     do {
-        CountUp(state.recordLines, CountPlainLines(state.recordFile));
-        [[maybe_unused]] const auto scratch = static_cast<uint8_t>(ReadNumber(state.recordFile));
-        SkipLine(state.recordFile);
-        Check(state, check_sites::kCountLine);
-        CountUp(state.recordLines);
-        atEnd = AtEnd(state.recordFile);
-        Check(state, check_sites::kCountAtEnd);
+        CountUp(progress.recordLines, CountPlainLines(record.recordFile));
+        [[maybe_unused]] const auto scratch = static_cast<uint8_t>(ReadNumber(record.recordFile));
+        SkipLine(record.recordFile);
+        Check(record, check_sites::kCountLine);
+        CountUp(progress.recordLines);
+        atEnd = AtEnd(record.recordFile);
+        Check(record, check_sites::kCountAtEnd);
     } while (!atEnd);
-    CloseRecord(state);
-    OpenRecord(state);
+    CloseRecord(record);
+    OpenRecord(record);
 }
 
-void ReadPosition(SaverState& state) {
-    state.posX = static_cast<uint8_t>(ReadNumber(state.recordFile));
-    SkipLine(state.recordFile);
-    Check(state, check_sites::kReadColumn);
-    state.posY = static_cast<uint8_t>(ReadNumber(state.recordFile));
-    SkipLine(state.recordFile);
-    Check(state, check_sites::kReadRow);
-    CountUp(state.blinkCount);
-    CountUp(state.framesPlayed);
+void ReadPosition(Record& record, Item& item, ReplayProgress& progress) {
+    item.posX = static_cast<uint8_t>(ReadNumber(record.recordFile));
+    SkipLine(record.recordFile);
+    Check(record, check_sites::kReadColumn);
+    item.posY = static_cast<uint8_t>(ReadNumber(record.recordFile));
+    SkipLine(record.recordFile);
+    Check(record, check_sites::kReadRow);
+    CountUp(progress.framesPlayed);
 }
 
-bool RecordAtEnd(SaverState& state) {
-    const bool atEnd = AtEnd(state.recordFile);
-    Check(state, check_sites::kRecordAtEnd);
+bool RecordAtEnd(Record& record) {
+    const bool atEnd = AtEnd(record.recordFile);
+    Check(record, check_sites::kRecordAtEnd);
     return atEnd;
 }
 

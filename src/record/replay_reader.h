@@ -10,10 +10,11 @@ namespace devuva {
 
 // Counts the record's lines into recordLines and leaves the record open for
 // reading at its first byte.
-void CountRecordLines(SaverState& state);
-// Reads the next column and row into posX and posY and counts the frame.
-void ReadPosition(SaverState& state);
+void CountRecordLines(Record& record, ReplayProgress& progress);
+// Reads the next column and row into posX and posY and counts the frame in
+// framesPlayed.
+void ReadPosition(Record& record, Item& item, ReplayProgress& progress);
 // True once the record is used up.
-bool RecordAtEnd(SaverState& state);
+bool RecordAtEnd(Record& record);
 
 }  // namespace devuva

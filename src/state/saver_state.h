@@ -1,6 +1,12 @@
-// The one record of all program state. The entry point holds a single
-// statically allocated instance and hands it to every procedure; all fields
-// are zero when the program starts, and the program relies on that.
+// The one record of all program state, in the parts that the procedures work
+// on: each takes the part it may change, writable, and reads the rest through
+// a const view. The entry point holds a single statically allocated
+// instance; every field is zero when the program starts, and the program
+// relies on that.
+//
+// The record's 64 KiB read buffer sits inside the state, in static storage:
+// the program allocates nothing, and a live run, which only ever touches the
+// first 128 bytes of it, never has the rest paged in.
 #pragma once
 
 #include <cstdint>
@@ -10,23 +16,48 @@
 
 namespace devuva {
 
-struct SaverState {
-    uint8_t posX = 0;        // column of the item, modulo 256
-    uint8_t posY = 0;        // row of the item, modulo 256
-    uint8_t direction = 0;   // 0-7 clockwise from up; stays 0 in a replay
-    uint8_t runLength = 0;   // frames of the current run, 0-79; 1 in a replay
-    uint8_t stepIndex = 0;   // frame within the run, from 1
+// Where the item stands and how it moves.
+struct Item {
+    uint8_t posX = 0;       // column of the item, modulo 256
+    uint8_t posY = 0;       // row of the item, modulo 256
+    uint8_t direction = 0;  // 0-7 clockwise from up; stays 0 in a replay
+    uint8_t runLength = 0;  // frames of the current run, 0-79; 1 in a replay
+    uint8_t stepIndex = 0;  // frame within the run, from 1
+};
+
+// How the item is coloured.
+struct Colouring {
     uint8_t colourMode = 0;  // 0-3
     uint8_t colour = 0;      // current text colour, 0-15
-    uint8_t lastKey = 0;     // last dialogue answer; "0" while moving means the "X" item
-    ShortText shownText;     // drawn at the item's position every frame
-    TextFile recordFile;     // "Devuva.pos"
-    bool replaying = false;
-    uint8_t blinkPhase = 0;    // 0 or 1: the replay banner's phase
-    int32_t blinkCount = 0;    // replayed frames since the banner's last change
+};
+
+// How far a replay has come through its record.
+struct ReplayProgress {
     int32_t framesPlayed = 0;  // replayed frames so far
     int32_t recordLines = 0;   // numbers counted in the record
-    uint8_t percentDone = 0;   // replay progress
+};
+
+// What the replay indicator keeps from one frame to the next.
+struct Banner {
+    uint8_t blinkPhase = 0;   // 0 or 1: the banner's phase
+    int32_t blinkCount = 0;   // replayed frames since the banner's last change
+    uint8_t percentDone = 0;  // replay progress
+};
+
+// The position record.
+struct Record {
+    TextFile recordFile;  // "Devuva.pos"
+};
+
+struct SaverState {
+    Item item;
+    Colouring colouring;
+    uint8_t lastKey = 0;  // last dialogue answer; "0" while moving means the "X" item
+    ShortText shownText;  // drawn at the item's position every frame
+    bool replaying = false;
+    ReplayProgress progress;
+    Banner banner;
+    Record record;
 };
 
 }  // namespace devuva

@@ -54,7 +54,7 @@ TEST_P(SetupDialogue, SetsTheAnswersAndShowsTheQuestions) {
     ScriptedDevice device;
     Console console(device);
     SaverState state;
-    BindRecord(state);
+    BindRecord(state.record);
     // One key at a time, so that the dialogue waits for each.
     uint64_t at = 0;
     for (Key key : c.keys)
@@ -62,7 +62,7 @@ TEST_P(SetupDialogue, SetsTheAnswersAndShowsTheQuestions) {
     RunSetupDialogue(state, console);
     // The screen as the user saw it last: when the dialogue waited for its last key.
     const Screen& seen = device.seenAtWait;
-    EXPECT_EQ(state.colourMode, c.colourMode);
+    EXPECT_EQ(state.colouring.colourMode, c.colourMode);
     EXPECT_EQ(state.replaying, c.replaying);
     EXPECT_EQ(state.lastKey, c.lastKey);
     EXPECT_EQ(state.shownText.View(), c.shownText);
@@ -76,7 +76,7 @@ TEST_P(SetupDialogue, SetsTheAnswersAndShowsTheQuestions) {
     // Every text stands in the start-up attribute.
     EXPECT_EQ(seen.At(3, 5).attr, Screen::kStartAttr);
     EXPECT_EQ(seen.At(3, 8).attr, Screen::kStartAttr);
-    EXPECT_EQ(state.recordFile.mode() == TextFile::Mode::kReading, c.replaying);
+    EXPECT_EQ(state.record.recordFile.mode() == TextFile::Mode::kReading, c.replaying);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,7 +152,7 @@ TEST(SetupDialogueScreen, TheNoRecordMessageIs58CharactersOnRow7) {
     ScriptedDevice device;
     Console console(device);
     SaverState state;
-    BindRecord(state);
+    BindRecord(state.record);
     device.TypeAt(10, "1").TypeAt(20, "\r").TypeAt(30, "0");
     RunSetupDialogue(state, console);
     // Its blanks overwrite row 7 up to column 60, and the line end leaves
@@ -167,7 +167,7 @@ TEST(SetupDialogueScreen, ControlKeysAtTheDisplayQuestionActOnTheCursor) {
         ScriptedDevice device;
         Console console(device);
         SaverState state;
-        BindRecord(state);
+        BindRecord(state.record);
         device.TypeAt(10, "0").TypeAt(20, " ").PressAt(30, CharKey(key)).TypeAt(40, "ok\r");
         RunSetupDialogue(state, console);
         // Backspace moves left without erasing, the bell only sounds: the

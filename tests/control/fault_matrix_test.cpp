@@ -236,15 +236,15 @@ Outcome RunProgram(FileSystem* files, const Script& script) {
     Console console(device);
     SaverState state;
     Random random;
-    if (files != nullptr) state.recordFile.UseFileSystem(*files);
+    if (files != nullptr) state.record.recordFile.UseFileSystem(*files);
     Outcome outcome;
     try {
         outcome.end = RunSaver(state, console, random);
     } catch (const ScriptExhausted&) {
-        state.recordFile.Abandon();
+        state.record.recordFile.Abandon();
     }
     outcome.replaying = state.replaying;
-    outcome.colourMode = state.colourMode;
+    outcome.colourMode = state.colouring.colourMode;
     return outcome;
 }
 

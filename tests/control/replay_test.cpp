@@ -32,9 +32,9 @@ TEST_F(Replay, ShowsTheRecordedPathWithBannerAndBarThenEndsOnAKey) {
     Run();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 0);
-    EXPECT_EQ(state.recordLines, 24);
-    EXPECT_EQ(state.framesPlayed, 12);
-    EXPECT_EQ(state.percentDone, 100);
+    EXPECT_EQ(state.progress.recordLines, 24);
+    EXPECT_EQ(state.progress.framesPlayed, 12);
+    EXPECT_EQ(state.banner.percentDone, 100);
     EXPECT_EQ(device.nowMs, 5000u) << "the last frame waits for a key";
     EXPECT_EQ(ReadFile("Devuva.pos"), record) << "a replay leaves the record alone";
     EXPECT_TRUE(device.cursorVisible);
@@ -72,7 +72,7 @@ TEST_P(StoredRecords, ReplayOrEndWithTheirNumber) {
     Run();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, GetParam().status);
-    EXPECT_EQ(state.framesPlayed, GetParam().frames);
+    EXPECT_EQ(state.progress.framesPlayed, GetParam().frames);
     if (GetParam().status == 106) {
         EXPECT_EQ(end->farewell.substr(0, 21), "Runtime error 106 at ");
     }

@@ -22,7 +22,7 @@ std::string LiveX(char mode) {
 
 // The start position that a run from this seed picks.
 std::pair<int, int> StartFrom(Random random) {
-    SaverState probe;
+    Item probe;
     PickStart(probe, random);
     return {probe.posX, probe.posY};
 }
@@ -37,7 +37,7 @@ TEST_F(LiveRun, ARunOfLengthZeroDrawsNoFrameAndTakesNoTime) {
         device.SetTime(
             {1, 2, static_cast<uint8_t>(candidate / 100), static_cast<uint8_t>(candidate % 100)});
         Random random = SeededRandom();
-        SaverState probe;
+        Item probe;
         PickStart(probe, random);
         PickDirection(probe, random);
         const uint8_t first = probe.direction;
@@ -101,7 +101,7 @@ TEST_P(ColourKeys, StepTheColourAndStopAtTheEnds) {
         device.PressAt(50, key);
     device.StopAt(c.stopAt);
     Run();
-    EXPECT_EQ(state.colour, c.want);
+    EXPECT_EQ(state.colouring.colour, c.want);
     // The last frame drew the item in that colour: the swatch shows it.
     EXPECT_EQ(device.shown.At(77, 3).attr & 0x0F, c.want);
 }
@@ -179,17 +179,17 @@ struct OffScreenCase {
 class OffScreen : public SaverRun, public testing::WithParamInterface<OffScreenCase> {};
 
 TEST_P(OffScreen, TextLandsWhereTheCursorStood) {
-    BindRecord(state);
-    CreateRecord(state);
-    state.colourMode = GetParam().mode;
+    BindRecord(state.record);
+    CreateRecord(state.record);
+    state.colouring.colourMode = GetParam().mode;
     state.lastKey = '1';
     state.shownText.Assign("ABCD");
-    state.posX = 40;
-    state.posY = 12;
-    state.direction = 2;
+    state.item.posX = 40;
+    state.item.posY = 12;
+    state.item.direction = 2;
     DrawFrame(state, console, random);
-    state.posX = 120;  // then off the screen
-    state.direction = 2;
+    state.item.posX = 120;  // then off the screen
+    state.item.direction = 2;
     DrawFrame(state, console, random);
     const Screen& screen = console.screen();
     const int c = GetParam().column;
@@ -204,13 +204,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, OffScreen,
                                          OffScreenCase{2, 1, 2}, OffScreenCase{3, 1, 2}));
 
 TEST_F(LiveRun, AnOtherModeLeavesColourAndScreenAlone) {
-    state.colourMode = 7;
-    state.colour = 9;
+    state.colouring.colourMode = 7;
+    state.colouring.colour = 9;
     console.WriteText("keep");
-    ApplyColourMode(state, console, random);
+    ApplyColourMode(state.colouring, console, random);
     EXPECT_EQ(console.screen().RowText(1).substr(0, 4), "keep");
     EXPECT_EQ(console.screen().Attr(), Screen::kStartAttr);
-    EXPECT_EQ(state.colour, 9);
+    EXPECT_EQ(state.colouring.colour, 9);
 }
 
 struct QuitCase {
@@ -267,7 +267,7 @@ TEST_F(LiveRun, OnlyFullBuffersReachTheFileUntilItIsClosed) {
     } catch (const ScriptExhausted&) {
     }
     EXPECT_EQ(ReadFile("Devuva.pos").size(), 128u);
-    state.recordFile.SaveBuffered();
+    state.record.recordFile.SaveBuffered();
     EXPECT_EQ(RecordNumbers().size(), 50u);
 }
 

@@ -145,11 +145,12 @@ class ReplayWatch : public ScriptedDevice {
 
   private:
     void Look() {
-        if (!state_.replaying || state_.framesPlayed == static_cast<int32_t>(framesSeen)) return;
-        if (state_.framesPlayed != static_cast<int32_t>(framesSeen + 1)) ++skipped;
-        framesSeen = static_cast<uint64_t>(state_.framesPlayed);
+        if (!state_.replaying || state_.progress.framesPlayed == static_cast<int32_t>(framesSeen))
+            return;
+        if (state_.progress.framesPlayed != static_cast<int32_t>(framesSeen + 1)) ++skipped;
+        framesSeen = static_cast<uint64_t>(state_.progress.framesPlayed);
         Position stored;
-        if (!record_.Pair(stored) || stored.x != state_.posX || stored.y != state_.posY)
+        if (!record_.Pair(stored) || stored.x != state_.item.posX || stored.y != state_.item.posY)
             ++mismatches;
         rss.At(framesSeen, frames_);
     }
@@ -177,7 +178,7 @@ TEST(Soak, AMillionFramesKeepMemoryFlatAndReplayTheSamePath) {
         SaverState state;
         Random random;
         EXPECT_THROW(RunSaver(state, console, random), ScriptExhausted);
-        state.recordFile.SaveBuffered();
+        state.record.recordFile.SaveBuffered();
         EXPECT_EQ(device.pauses, frames);
         liveRss = device.rss;
     }
@@ -195,8 +196,8 @@ TEST(Soak, AMillionFramesKeepMemoryFlatAndReplayTheSamePath) {
     const long peakAfter = StatusKb("VmHWM");
 
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(state.recordLines, static_cast<int32_t>(2 * frames));
-    EXPECT_EQ(state.framesPlayed, static_cast<int32_t>(frames));
+    EXPECT_EQ(state.progress.recordLines, static_cast<int32_t>(2 * frames));
+    EXPECT_EQ(state.progress.framesPlayed, static_cast<int32_t>(frames));
     EXPECT_EQ(device.framesSeen, frames);
     EXPECT_EQ(device.skipped, 0u);
     EXPECT_EQ(device.mismatches, 0u) << "the replay drew other positions than the record holds";

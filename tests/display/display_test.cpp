@@ -20,12 +20,12 @@ struct PanelFixture : testing::Test {
 using StatusPanel = PanelFixture;
 
 TEST_F(StatusPanel, ShowsModeDirectionPositionAndSwatch) {
-    state.colourMode = 2;
-    state.direction = 6;
-    state.posX = 5;
-    state.posY = 12;
-    state.colour = 3;
-    DrawStatus(state, console);
+    state.colouring.colourMode = 2;
+    state.item.direction = 6;
+    state.item.posX = 5;
+    state.item.posY = 12;
+    state.colouring.colour = 3;
+    DrawStatus(state, state.banner, console);
     EXPECT_EQ(Panel(1), "Mod: 2 (6) ");
     EXPECT_EQ(Panel(2), "Poz:  5,12 ");
     EXPECT_EQ(Panel(3), "Clr:   ?   ");  // the swatch is code 254
@@ -42,28 +42,28 @@ TEST_F(StatusPanel, ShowsModeDirectionPositionAndSwatch) {
 }
 
 TEST_F(StatusPanel, WideNumbersRunOverTheirSlots) {
-    state.posX = 200;
-    state.posY = 130;
-    state.colour = 0;
-    DrawStatus(state, console);
+    state.item.posX = 200;
+    state.item.posY = 130;
+    state.colouring.colour = 0;
+    DrawStatus(state, state.banner, console);
     EXPECT_EQ(Panel(2), "Poz: 200130");  // the column covers the comma
     EXPECT_EQ(Fg(77, 3), 0);             // a black swatch
 }
 
 TEST_F(StatusPanel, RewritingClearsTheLastFramesDigits) {
-    state.posX = 77;
-    state.posY = 20;
-    DrawStatus(state, console);
-    state.posX = 3;
-    state.posY = 4;
-    DrawStatus(state, console);
+    state.item.posX = 77;
+    state.item.posY = 20;
+    DrawStatus(state, state.banner, console);
+    state.item.posX = 3;
+    state.item.posY = 4;
+    DrawStatus(state, state.banner, console);
     EXPECT_EQ(Panel(2), "Poz:  3,4  ");
 }
 
 TEST_F(StatusPanel, IsDrawnOverTheItem) {
     console.MoveCursor(68, 1);
     console.WriteText("ABCDEFGHIJKLM");
-    DrawStatus(state, console);
+    DrawStatus(state, state.banner, console);
     EXPECT_EQ(console.screen().RowText(1).substr(67), "ABMod: 0 (0) ");
 }
 
@@ -88,14 +88,14 @@ TEST_P(ReplayProgress, MarksTheShareOfFramesPlayed) {
     Console console(device);
     SaverState state;
     state.replaying = true;
-    state.recordLines = c.lines;
-    state.framesPlayed = c.frame;
-    state.blinkCount = c.frame;
-    DrawReplayIndicator(state, console);
+    state.progress.recordLines = c.lines;
+    state.progress.framesPlayed = c.frame;
+    state.banner.blinkCount = c.frame;
+    DrawReplayIndicator(state.progress, state.banner, console);
     const Screen& screen = console.screen();
     EXPECT_EQ(screen.At(c.markerColumn, 25).code, '|');
     EXPECT_EQ(screen.At(c.markerColumn, 25).attr & 0x0F, 1);
-    EXPECT_EQ(state.percentDone, c.percent);
+    EXPECT_EQ(state.banner.percentDone, c.percent);
     const std::string percent = std::to_string(c.percent) + "%";
     EXPECT_EQ(screen.RowText(25).substr(c.percentColumn - 1, percent.size()), percent);
     EXPECT_EQ(screen.At(c.percentColumn, 25).attr & 0x0F, 9);
@@ -116,12 +116,12 @@ TEST(ReplayBanner, BlinksRedAndBlackTenFramesEach) {
     Console console(device);
     SaverState state;
     state.replaying = true;
-    state.recordLines = 200;
+    state.progress.recordLines = 200;
     std::string colours;
     for (int frame = 1; frame <= 41; ++frame) {
-        ++state.blinkCount;
-        ++state.framesPlayed;
-        DrawReplayIndicator(state, console);
+        ++state.banner.blinkCount;
+        ++state.progress.framesPlayed;
+        DrawReplayIndicator(state.progress, state.banner, console);
         EXPECT_EQ(console.screen().RowText(1).substr(0, 13), "Prehravam ...");
         colours += (console.screen().At(1, 1).attr & 0x0F) == 4 ? 'R' : 'B';
     }

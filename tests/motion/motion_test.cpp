@@ -28,25 +28,25 @@ TEST_P(BorderRules, TurnTheItemAwayOnlyAtTheirValues) {
     Directions seen;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         SaverState state;
-        state.posX = c.x;
-        state.posY = c.y;
-        state.direction = c.direction;
-        state.runLength = 99;  // a marker: any draw replaces it
+        state.item.posX = c.x;
+        state.item.posY = c.y;
+        state.item.direction = c.direction;
+        state.item.runLength = 99;  // a marker: any draw replaces it
         Random random{seed * 2654435761u};
-        if (c.steps == 0) KeepInside(state, random);
+        if (c.steps == 0) KeepInside(state.item, random);
         for (int i = 0; i < c.steps; ++i) {
-            StepOnce(state);
-            KeepInside(state, random);
+            StepOnce(state.item);
+            KeepInside(state.item, random);
         }
-        ASSERT_EQ(state.posX, c.wantX) << "seed " << seed;
-        ASSERT_EQ(state.posY, c.wantY) << "seed " << seed;
+        ASSERT_EQ(state.item.posX, c.wantX) << "seed " << seed;
+        ASSERT_EQ(state.item.posY, c.wantY) << "seed " << seed;
         if (c.allowed.empty()) {
-            ASSERT_EQ(state.direction, c.direction);
-            ASSERT_EQ(state.runLength, 99) << "nothing may be drawn";
+            ASSERT_EQ(state.item.direction, c.direction);
+            ASSERT_EQ(state.item.runLength, 99) << "nothing may be drawn";
         } else {
-            ASSERT_NE(state.runLength, 99) << "at least one draw";
-            ASSERT_TRUE(c.allowed.count(state.direction)) << int(state.direction);
-            seen.insert(state.direction);
+            ASSERT_NE(state.item.runLength, 99) << "at least one draw";
+            ASSERT_TRUE(c.allowed.count(state.item.direction)) << int(state.item.direction);
+            seen.insert(state.item.direction);
         }
     }
     EXPECT_EQ(seen, c.allowed) << "every allowed direction should come out for some seed";
@@ -73,12 +73,12 @@ TEST(StepOnce, FollowsTheClockwiseTableModulo256) {
     const int want[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
     for (uint8_t d = 0; d < 8; ++d) {
         SaverState state;
-        state.posX = 0;
-        state.posY = 0;
-        state.direction = d;
-        StepOnce(state);
-        EXPECT_EQ(state.posX, static_cast<uint8_t>(want[d][0])) << int(d);
-        EXPECT_EQ(state.posY, static_cast<uint8_t>(want[d][1])) << int(d);
+        state.item.posX = 0;
+        state.item.posY = 0;
+        state.item.direction = d;
+        StepOnce(state.item);
+        EXPECT_EQ(state.item.posX, static_cast<uint8_t>(want[d][0])) << int(d);
+        EXPECT_EQ(state.item.posY, static_cast<uint8_t>(want[d][1])) << int(d);
     }
 }
 
@@ -87,13 +87,13 @@ TEST(PickStart, NeverGivesColumnOrRowZero) {
     for (uint32_t seed = 0; seed < 3000; ++seed) {
         SaverState state;
         Random random{seed};
-        PickStart(state, random);
-        ASSERT_GE(state.posX, 1);
-        ASSERT_LE(state.posX, 79);
-        ASSERT_GE(state.posY, 1);
-        ASSERT_LE(state.posY, 24);
-        columns.insert(state.posX);
-        rows.insert(state.posY);
+        PickStart(state.item, random);
+        ASSERT_GE(state.item.posX, 1);
+        ASSERT_LE(state.item.posX, 79);
+        ASSERT_GE(state.item.posY, 1);
+        ASSERT_LE(state.item.posY, 24);
+        columns.insert(state.item.posX);
+        rows.insert(state.item.posY);
     }
     EXPECT_EQ(columns.size(), 79u);
     EXPECT_EQ(rows.size(), 24u);
@@ -111,9 +111,9 @@ TEST(PickStart, DrawsBothAgainColumnFirst) {
         if (x == 0 || y == 0) continue;
         SaverState state;
         Random random{seed};
-        PickStart(state, random);
-        EXPECT_EQ(state.posX, x);
-        EXPECT_EQ(state.posY, y);
+        PickStart(state.item, random);
+        EXPECT_EQ(state.item.posX, x);
+        EXPECT_EQ(state.item.posY, y);
         EXPECT_EQ(random.seed, probe.seed);
         return;
     }
@@ -125,9 +125,9 @@ TEST(PickDirection, DrawsDirectionThenRunLength) {
     const uint16_t runLength = RandomBelow(probe, 80);
     SaverState state;
     Random random{77};
-    PickDirection(state, random);
-    EXPECT_EQ(state.direction, direction);
-    EXPECT_EQ(state.runLength, runLength);
+    PickDirection(state.item, random);
+    EXPECT_EQ(state.item.direction, direction);
+    EXPECT_EQ(state.item.runLength, runLength);
 }
 
 }  // namespace

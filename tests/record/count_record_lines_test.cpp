@@ -51,17 +51,17 @@ struct Count {
 Count CountIn(const std::string& bytes, std::size_t chunk) {
     MemoryFile file(bytes, chunk);
     SaverState state;
-    state.recordFile.UseFileSystem(file);
-    BindRecord(state);
+    state.record.recordFile.UseFileSystem(file);
+    BindRecord(state.record);
     Count count;
     try {
-        CountRecordLines(state);
-        CloseRecord(state);
+        CountRecordLines(state.record, state.progress);
+        CloseRecord(state.record);
     } catch (const ProgramEnd& end) {
         count.ending = end.farewell;
-        state.recordFile.Abandon();
+        state.record.recordFile.Abandon();
     }
-    count.lines = state.recordLines;
+    count.lines = state.progress.recordLines;
     return count;
 }
 

@@ -27,12 +27,12 @@ using testing_support::WriteFile;
 TEST(Record, ThreeFramesGiveSixLinesAsWritten) {
     TempDir dir;
     SaverState state;
-    BindRecord(state);
-    CreateRecord(state);
-    AppendPosition(state, 12, 5);
-    AppendPosition(state, 255, 6);
-    AppendPosition(state, 0, 25);
-    CloseRecord(state);
+    BindRecord(state.record);
+    CreateRecord(state.record);
+    AppendPosition(state.record, 12, 5);
+    AppendPosition(state.record, 255, 6);
+    AppendPosition(state.record, 0, 25);
+    CloseRecord(state.record);
     EXPECT_EQ(ReadFile("Devuva.pos"), "12\r\n5\r\n255\r\n6\r\n0\r\n25\r\n");
 }
 
@@ -40,24 +40,24 @@ TEST(Record, CreateReplacesAnOlderRecordAtOnceAndDeleteRemovesIt) {
     TempDir dir;
     WriteFile("Devuva.pos", "40\r\n12\r\n");
     SaverState state;
-    BindRecord(state);
-    CreateRecord(state);
+    BindRecord(state.record);
+    CreateRecord(state.record);
     EXPECT_EQ(ReadFile("Devuva.pos"), "");
-    AppendPosition(state, 3, 4);
-    CloseRecord(state);
+    AppendPosition(state.record, 3, 4);
+    CloseRecord(state.record);
     EXPECT_EQ(ReadFile("Devuva.pos"), "3\r\n4\r\n");
-    DeleteRecord(state);
+    DeleteRecord(state.record);
     EXPECT_FALSE(Exists("Devuva.pos"));
 }
 
 TEST(Record, TryOpenReportsTheFailureWithoutEnding) {
     TempDir dir;
     SaverState state;
-    BindRecord(state);
-    EXPECT_EQ(TryOpenRecord(state), kIoFileNotFound);
+    BindRecord(state.record);
+    EXPECT_EQ(TryOpenRecord(state.record), kIoFileNotFound);
     WriteFile("Devuva.pos", "1\r\n");
-    EXPECT_EQ(TryOpenRecord(state), 0);
-    EXPECT_EQ(state.recordFile.mode(), TextFile::Mode::kReading);
+    EXPECT_EQ(TryOpenRecord(state.record), 0);
+    EXPECT_EQ(state.record.recordFile.mode(), TextFile::Mode::kReading);
 }
 
 // The ending a failing operation raises; fails the test when none comes.
@@ -75,8 +75,8 @@ TEST(Record, FailingCreateEndsWithTheRuntimeErrorReport) {
     TempDir dir;
     ASSERT_EQ(mkdir("Devuva.pos", 0755), 0);  // a directory in the way: access denied
     SaverState state;
-    BindRecord(state);
-    const ProgramEnd end = EndOf([&] { CreateRecord(state); });
+    BindRecord(state.record);
+    const ProgramEnd end = EndOf([&] { CreateRecord(state.record); });
     EXPECT_EQ(end.kind, ProgramEnd::Kind::kFatal);
     EXPECT_EQ(end.status, 5);
     EXPECT_TRUE(std::regex_match(end.farewell,
@@ -89,8 +89,8 @@ TEST(Record, EachCheckedOperationReportsItsOwnSite) {
     const bool haveFull = access("/dev/full", W_OK) == 0;
     const auto onFullDevice = [](SaverState& state) {
         ASSERT_EQ(symlink("/dev/full", "Devuva.pos"), 0);
-        BindRecord(state);
-        CreateRecord(state);
+        BindRecord(state.record);
+        CreateRecord(state.record);
     };
     struct Case {
         const char* name;
@@ -102,34 +102,34 @@ TEST(Record, EachCheckedOperationReportsItsOwnSite) {
     const Case cases[] = {
         {"open a missing record", false,
          [](SaverState& s) {
-             BindRecord(s);
-             OpenRecord(s);
+             BindRecord(s.record);
+             OpenRecord(s.record);
          },
          kIoFileNotFound, check_sites::kOpenRecord},
         {"append the frame that fills the buffer", true,
          [&](SaverState& s) {
              onFullDevice(s);
              for (int frame = 0; frame < 13; ++frame)
-                 AppendPosition(s, 100, 100);
+                 AppendPosition(s.record, 100, 100);
          },
          kIoDiskWrite, check_sites::kAppendPosition},
         {"close with bytes pending", true,
          [&](SaverState& s) {
              onFullDevice(s);
-             AppendPosition(s, 1, 1);
-             CloseRecord(s);
+             AppendPosition(s.record, 1, 1);
+             CloseRecord(s.record);
          },
          kIoDiskWrite, check_sites::kCloseRecord},
         {"close a record never opened", false,
          [](SaverState& s) {
-             BindRecord(s);
-             CloseRecord(s);
+             BindRecord(s.record);
+             CloseRecord(s.record);
          },
          kIoNotOpen, check_sites::kCloseRecord},
         {"delete a missing record", false,
          [](SaverState& s) {
-             BindRecord(s);
-             DeleteRecord(s);
+             BindRecord(s.record);
+             DeleteRecord(s.record);
          },
          kIoFileNotFound, check_sites::kDeleteRecord},
     };
@@ -140,7 +140,7 @@ TEST(Record, EachCheckedOperationReportsItsOwnSite) {
         const ProgramEnd end = EndOf([&] { c.act(state); });
         EXPECT_EQ(end.status, c.error) << c.name;
         EXPECT_EQ(end.farewell, FormatRuntimeError(c.error, c.site)) << c.name;
-        state.recordFile.Abandon();
+        state.record.recordFile.Abandon();
     }
 }
 

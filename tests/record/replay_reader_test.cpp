@@ -39,23 +39,22 @@ Replay RunReplay(const std::string& bytes) {
     SaverState state;
     Replay replay;
     try {
-        BindRecord(state);
-        OpenRecord(state);
-        CountRecordLines(state);
-        replay.lines = state.recordLines;
+        BindRecord(state.record);
+        OpenRecord(state.record);
+        CountRecordLines(state.record, state.progress);
+        replay.lines = state.progress.recordLines;
         do {
-            ReadPosition(state);
-            replay.frames.emplace_back(state.posX, state.posY);
-        } while (!RecordAtEnd(state) && replay.frames.size() < 100000);
-        CloseRecord(state);
+            ReadPosition(state.record, state.item, state.progress);
+            replay.frames.emplace_back(state.item.posX, state.item.posY);
+        } while (!RecordAtEnd(state.record) && replay.frames.size() < 100000);
+        CloseRecord(state.record);
     } catch (const ProgramEnd& end) {
-        replay.lines = state.recordLines;
+        replay.lines = state.progress.recordLines;
         replay.status = end.status;
         replay.farewell = end.farewell;
-        state.recordFile.Abandon();
+        state.record.recordFile.Abandon();
     }
-    EXPECT_EQ(state.framesPlayed, static_cast<int32_t>(replay.frames.size()));
-    EXPECT_EQ(state.blinkCount, state.framesPlayed);
+    EXPECT_EQ(state.progress.framesPlayed, static_cast<int32_t>(replay.frames.size()));
     EXPECT_EQ(ReadFile("Devuva.pos"), bytes) << "a replay leaves the record as it was";
     return replay;
 }
@@ -167,20 +166,20 @@ TEST(ReplayReader, EachReadStatementHasItsOwnCheck) {
     TempDir dir;
     WriteFile("Devuva.pos", "12\r\nabc\r\n");
     SaverState state;
-    BindRecord(state);
-    OpenRecord(state);
+    BindRecord(state.record);
+    OpenRecord(state.record);
     try {
-        ReadPosition(state);
+        ReadPosition(state.record, state.item, state.progress);
         FAIL() << "the row is no number";
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.farewell, FormatRuntimeError(kIoBadNumber, check_sites::kReadRow));
     }
-    EXPECT_EQ(state.posX, 12) << "the column's statement completed before the row's failed";
-    EXPECT_EQ(state.framesPlayed, 0);
-    state.recordFile.Abandon();
+    EXPECT_EQ(state.item.posX, 12) << "the column's statement completed before the row's failed";
+    EXPECT_EQ(state.progress.framesPlayed, 0);
+    state.record.recordFile.Abandon();
 
     try {
-        RecordAtEnd(state);
+        RecordAtEnd(state.record);
         FAIL() << "the record is closed";
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.farewell, FormatRuntimeError(kIoNotOpen, check_sites::kRecordAtEnd));

@@ -31,7 +31,7 @@ struct SaverRun : ::testing::Test {
         try {
             end = RunSaver(state, console, random);
         } catch (const ScriptExhausted&) {
-            state.recordFile.SaveBuffered();
+            state.record.recordFile.SaveBuffered();
         }
     }
 
