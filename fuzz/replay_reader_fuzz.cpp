@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     FUZZ_CHECK(state.replaying);
     if (end.status == 0) {
-        FUZZ_CHECK(end.kind == ProgramEnd::Kind::kNormal);
+        FUZZ_CHECK(end.cause == Ending::Cause::kNormal);
         FUZZ_CHECK(state.progress.recordLines >= 1);
         // Counting and replaying take the same steps over the same bytes, so
         // a count of n lines is replayed in n/2 frames, the last one maybe
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } else {
         // A token that is not a number is met by the counting pass first.
         FUZZ_CHECK(end.status == 106);
-        FUZZ_CHECK(end.kind == ProgramEnd::Kind::kFatal);
+        FUZZ_CHECK(end.cause == Ending::Cause::kFatalIo);
         FUZZ_CHECK(end.farewell.rfind("Runtime error 106 at ", 0) == 0);
         FUZZ_CHECK(end.farewell == FormatRuntimeError(106, check_sites::kCountLine));
         FUZZ_CHECK(state.progress.framesPlayed == 0);

@@ -24,8 +24,8 @@ int main() {
         devuva::TerminalDevice device;
         devuva::Console console(device);
         end = devuva::RunSaver(state, console, random);
-    } catch (const devuva::ProgramEnd& ending) {
-        end = ending;
+    } catch (const devuva::Ending& ending) {
+        end = devuva::Conclude(ending);
     } catch (const devuva::TerminalError& error) {
         std::fprintf(stderr, "devuva: %s\n", error.what());
         return 1;
@@ -36,5 +36,6 @@ int main() {
     }
     std::fputs(end.farewell.c_str(), stdout);
     std::fflush(stdout);
+    std::fputs(end.complaint.c_str(), stderr);
     return end.status;
 }

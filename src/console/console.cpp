@@ -128,7 +128,7 @@ ShortText Console::ReadLine() {
 
 void Console::EndProgram(int status) {
     device_.Show(screen_);
-    throw ProgramEnd{ProgramEnd::Kind::kNormal, status, {}};
+    throw Ending::Normal(status);
 }
 
 void Console::ActOnBreak() {
@@ -139,7 +139,7 @@ void Console::ActOnBreak() {
     Put(13);
     Put(10);
     device_.Show(screen_);
-    throw ProgramEnd{ProgramEnd::Kind::kBreak, 255, "^C\r\n"};
+    throw Ending::Break(Ending::Cause::kBreakTyped);
 }
 
 }  // namespace devuva

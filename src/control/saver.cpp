@@ -29,19 +29,21 @@ namespace {
 ProgramEnd RunSaver(SaverState& state, Console& console, Random& random) {
     try {
         StartAndRun(state, console, random);
-    } catch (ProgramEnd& end) {
-        switch (end.kind) {
-            case ProgramEnd::Kind::kBreak:
-            case ProgramEnd::Kind::kSignal:
+    } catch (const Ending& ending) {
+        switch (ending.cause) {
+            case Ending::Cause::kBreakTyped:
+            case Ending::Cause::kBreakRaised:
+            case Ending::Cause::kSignal:
+            case Ending::Cause::kTerminalGone:
                 state.record.recordFile.SaveBuffered();
                 break;
-            case ProgramEnd::Kind::kFatal:
+            case Ending::Cause::kFatalIo:
                 state.record.recordFile.Abandon();
                 break;
-            case ProgramEnd::Kind::kNormal:
+            case Ending::Cause::kNormal:
                 break;
         }
-        return end;
+        return Conclude(ending);
     }
 }
 

@@ -9,9 +9,10 @@
 
 namespace devuva {
 
-// Runs the saver and returns how it ended. On a break or a signal the
-// record's appended bytes are written out first, so it holds whole frames;
-// after a fatal I/O error they are lost, as the report says.
+// Runs the saver and returns how the process ends. On a break, a signal or
+// the terminal's loss the record's appended bytes are written out first, so
+// it holds whole frames; after a fatal I/O error they are lost, as the report
+// says.
 ProgramEnd RunSaver(SaverState& state, Console& console, Random& random);
 
 }  // namespace devuva

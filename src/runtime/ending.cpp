@@ -1,8 +1,43 @@
 #include "runtime/ending.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace devuva {
+
+namespace {
+constexpr int kBreakStatus = 255;
+}  // namespace
+
+ProgramEnd Conclude(const Ending& ending) {
+    using Cause = Ending::Cause;
+    ProgramEnd end{ending.cause, 0, {}, {}};
+    switch (ending.cause) {
+        case Cause::kNormal:
+            end.status = ending.status;
+            break;
+        case Cause::kBreakTyped:
+            end.status = kBreakStatus;
+            end.farewell = "^C\r\n";
+            break;
+        case Cause::kBreakRaised:
+            end.status = kBreakStatus;
+            break;
+        case Cause::kSignal:
+            end.status = 128 + ending.signal;
+            break;
+        case Cause::kTerminalGone:
+            // As if the terminal had hung up on the program.
+            end.status = 128 + SIGHUP;
+            break;
+        case Cause::kFatalIo:
+            end.status = ending.error;
+            end.farewell = FormatRuntimeError(ending.error, ending.site);
+            if (!ending.complaint.empty()) end.complaint = "devuva: " + ending.complaint + "\n";
+            break;
+    }
+    return end;
+}
 
 std::string FormatRuntimeError(uint16_t error, CheckSite site) {
     char line[64];
@@ -11,8 +46,13 @@ std::string FormatRuntimeError(uint16_t error, CheckSite site) {
     return line;
 }
 
-void FailIo(uint16_t error, CheckSite site) {
-    throw ProgramEnd{ProgramEnd::Kind::kFatal, error, FormatRuntimeError(error, site)};
+void FailIo(uint16_t error, CheckSite site, std::string complaint) {
+    Ending ending;
+    ending.cause = Ending::Cause::kFatalIo;
+    ending.error = error;
+    ending.site = site;
+    ending.complaint = std::move(complaint);
+    throw ending;
 }
 
 }  // namespace devuva

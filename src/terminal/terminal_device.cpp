@@ -51,8 +51,12 @@ timespec Minus(const timespec& later, const timespec& earlier) {
 }
 
 [[noreturn]] void EndBySignal(int signo) {
-    if (signo == SIGINT) throw ProgramEnd{ProgramEnd::Kind::kBreak, 255, {}};
-    throw ProgramEnd{ProgramEnd::Kind::kSignal, 128 + signo, {}};
+    if (signo == SIGINT) throw Ending::Break(Ending::Cause::kBreakRaised);
+    throw Ending::BySignal(signo);
+}
+
+[[noreturn]] void EndAsTerminalGone() {
+    throw Ending::TerminalGone();
 }
 
 }  // namespace
@@ -115,7 +119,7 @@ bool TerminalDevice::ReadInput(Keyboard& keyboard) {
     const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
     // The terminal has gone: the program ends as if it had been hung up on.
-    if (got <= 0) EndBySignal(SIGHUP);
+    if (got <= 0) EndAsTerminalGone();
     const uint64_t nowMs = ToMs(MonotonicNow());
     bool any = false;
     for (ssize_t i = 0; i < got; ++i) {
@@ -188,7 +192,7 @@ void TerminalDevice::Wait(const Screen* screen, Keyboard& keyboard, Until until,
 
         const int ready =
             ppoll(fds, 2, bounded || until == Until::kNothingWaits ? &timeout : nullptr, nullptr);
-        if (ready < 0 && errno != EINTR) EndBySignal(SIGHUP);
+        if (ready < 0 && errno != EINTR) EndAsTerminalGone();
         if (ready > 0 && (fds[1].revents & POLLIN)) ActOnSignals(screen);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             if (ReadInput(keyboard) && until == Until::kInput) return;

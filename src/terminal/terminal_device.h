@@ -2,9 +2,9 @@
 // terminal's top-left by the painter's own frame writer, only the cells that
 // changed since the last frame shown; keys are read from standard input and decoded here; the
 // waits are the one place where output is sent, input is taken and signals
-// are acted on. Signals end the program by throwing ProgramEnd from a wait:
-// SIGINT as a break without a message (status 255), SIGTERM and SIGHUP with
-// 128 + the signal's number. SIGWINCH, SIGTSTP and SIGCONT are survived with
+// are acted on. Signals end the program by throwing the Ending they are from a
+// wait: SIGINT a break raised, SIGTERM and SIGHUP a signal; input that ends
+// or fails the terminal gone. SIGWINCH, SIGTSTP and SIGCONT are survived with
 // the screen drawn whole again.
 #pragma once
 

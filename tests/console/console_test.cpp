@@ -64,8 +64,9 @@ TEST_F(ConsoleKeys, BreakEndsAtTheNextWriteWithCaretC) {
     try {
         console.WriteText("xy");
         FAIL() << "the write did not end the program";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.kind, ProgramEnd::Kind::kBreak);
+    } catch (const Ending& ending) {
+        const ProgramEnd end = Conclude(ending);
+        EXPECT_EQ(end.cause, Ending::Cause::kBreakTyped);
         EXPECT_EQ(end.status, 255);
         EXPECT_EQ(end.farewell, "^C\r\n");
     }
@@ -77,7 +78,7 @@ TEST_F(ConsoleKeys, BreakEndsAtTheNextWriteWithCaretC) {
 
 TEST_F(ConsoleKeys, BreakWhileWaitingForAKeyEndsTheProgram) {
     device.BreakAt(5).TypeAt(10, "a");
-    EXPECT_THROW(console.GetKey(), ProgramEnd);
+    EXPECT_THROW(console.GetKey(), Ending);
 }
 
 TEST_F(ConsoleKeys, CursorShapeBit5HidesTheCursor) {

@@ -334,7 +334,7 @@ TEST_P(Countdown, EachFailedCallEndsWithItsReportAndNothingMoreIsWritten) {
             // Past the last call: the run as it is without faults.
             ASSERT_EQ(n, counted.size() + 1);
             EXPECT_EQ(files.calls.size(), model.size());
-            EXPECT_EQ(end.kind, ProgramEnd::Kind::kNormal);
+            EXPECT_EQ(end.cause, Ending::Cause::kNormal);
             EXPECT_EQ(end.status, 0);
             if (keep) {
                 EXPECT_EQ(ReadFile(kRecord), record);
@@ -351,7 +351,7 @@ TEST_P(Countdown, EachFailedCallEndsWithItsReportAndNothingMoreIsWritten) {
         if (!call.site) {
             // The existence test refused the record: a live run in mode 0,
             // which replaces the record and ends at the quit question.
-            EXPECT_EQ(end.kind, ProgramEnd::Kind::kNormal);
+            EXPECT_EQ(end.cause, Ending::Cause::kNormal);
             EXPECT_EQ(end.status, 0);
             EXPECT_FALSE(outcome.replaying);
             EXPECT_EQ(outcome.colourMode, 0);
@@ -360,7 +360,7 @@ TEST_P(Countdown, EachFailedCallEndsWithItsReportAndNothingMoreIsWritten) {
             EXPECT_EQ(numbers.size() % 2, 0u);
             continue;
         }
-        EXPECT_EQ(end.kind, ProgramEnd::Kind::kFatal);
+        EXPECT_EQ(end.cause, Ending::Cause::kFatalIo);
         EXPECT_EQ(end.status, ExpectedNumber(fault, call.reading));
         EXPECT_EQ(end.farewell, Report(ExpectedNumber(fault, call.reading), *call.site))
             << "a failed " << CallName(call.call);

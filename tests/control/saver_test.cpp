@@ -226,7 +226,7 @@ TEST_P(QuitQuestion, KeepsTheRecordOnlyForLowerCaseA) {
     device.Type(LiveX('3')).TypeAt(150, "0").TypeAt(1000, std::string(1, GetParam().answer));
     Run();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->kind, ProgramEnd::Kind::kNormal);
+    EXPECT_EQ(end->cause, Ending::Cause::kNormal);
     EXPECT_EQ(end->status, 0);
     EXPECT_EQ(end->farewell, "");
     // The question, asked in light grey with the cursor shown.
@@ -279,7 +279,7 @@ TEST_F(LiveRun, CtrlCEndsWith255AndTheRecordKeepsWholeFrames) {
         FAIL() << "the break did not end the run";
     }
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->kind, ProgramEnd::Kind::kBreak);
+    EXPECT_EQ(end->cause, Ending::Cause::kBreakTyped);
     EXPECT_EQ(end->status, 255);
     EXPECT_EQ(end->farewell, "^C\r\n");
     // The fourth frame was drawn when the write saw the break.

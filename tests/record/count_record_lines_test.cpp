@@ -57,7 +57,8 @@ Count CountIn(const std::string& bytes, std::size_t chunk) {
     try {
         CountRecordLines(state.record, state.progress);
         CloseRecord(state.record);
-    } catch (const ProgramEnd& end) {
+    } catch (const Ending& ending) {
+        const ProgramEnd end = Conclude(ending);
         count.ending = end.farewell;
         state.record.recordFile.Abandon();
     }

@@ -64,8 +64,8 @@ TEST(Record, TryOpenReportsTheFailureWithoutEnding) {
 ProgramEnd EndOf(const std::function<void()>& act) {
     try {
         act();
-    } catch (const ProgramEnd& end) {
-        return end;
+    } catch (const Ending& ending) {
+        return Conclude(ending);
     }
     ADD_FAILURE() << "the operation did not end the program";
     return {};
@@ -77,7 +77,7 @@ TEST(Record, FailingCreateEndsWithTheRuntimeErrorReport) {
     SaverState state;
     BindRecord(state.record);
     const ProgramEnd end = EndOf([&] { CreateRecord(state.record); });
-    EXPECT_EQ(end.kind, ProgramEnd::Kind::kFatal);
+    EXPECT_EQ(end.cause, Ending::Cause::kFatalIo);
     EXPECT_EQ(end.status, 5);
     EXPECT_TRUE(std::regex_match(end.farewell,
                                  std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))

@@ -48,7 +48,8 @@ Replay RunReplay(const std::string& bytes) {
             replay.frames.emplace_back(state.item.posX, state.item.posY);
         } while (!RecordAtEnd(state.record) && replay.frames.size() < 100000);
         CloseRecord(state.record);
-    } catch (const ProgramEnd& end) {
+    } catch (const Ending& ending) {
+        const ProgramEnd end = Conclude(ending);
         replay.lines = state.progress.recordLines;
         replay.status = end.status;
         replay.farewell = end.farewell;
@@ -171,7 +172,8 @@ TEST(ReplayReader, EachReadStatementHasItsOwnCheck) {
     try {
         ReadPosition(state.record, state.item, state.progress);
         FAIL() << "the row is no number";
-    } catch (const ProgramEnd& end) {
+    } catch (const Ending& ending) {
+        const ProgramEnd end = Conclude(ending);
         EXPECT_EQ(end.farewell, FormatRuntimeError(kIoBadNumber, check_sites::kReadRow));
     }
     EXPECT_EQ(state.item.posX, 12) << "the column's statement completed before the row's failed";
@@ -181,7 +183,8 @@ TEST(ReplayReader, EachReadStatementHasItsOwnCheck) {
     try {
         RecordAtEnd(state.record);
         FAIL() << "the record is closed";
-    } catch (const ProgramEnd& end) {
+    } catch (const Ending& ending) {
+        const ProgramEnd end = Conclude(ending);
         EXPECT_EQ(end.farewell, FormatRuntimeError(kIoNotOpen, check_sites::kRecordAtEnd));
     }
 }

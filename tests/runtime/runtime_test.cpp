@@ -69,10 +69,64 @@ TEST(FatalReport, HasThreeDigitsAndAnUpperCaseHexLocation) {
     try {
         FailIo(150, {2, 3});
         FAIL();
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.kind, ProgramEnd::Kind::kFatal);
+    } catch (const Ending& ending) {
+        const ProgramEnd end = Conclude(ending);
+        EXPECT_EQ(end.cause, Ending::Cause::kFatalIo);
         EXPECT_EQ(end.status, 150);
         EXPECT_EQ(end.farewell, "Runtime error 150 at 0002:0003.\r\n");
+    }
+}
+
+TEST(Conclude, EachEndingHasItsStatusAndItsWords) {
+    Ending withComplaint;
+    withComplaint.cause = Ending::Cause::kFatalIo;
+    withComplaint.error = 5;
+    withComplaint.site = {1, 0x10};
+    withComplaint.complaint = "cannot create 'Devuva.pos': Permission denied";
+    const struct {
+        const char* name;
+        Ending ending;
+        int status;
+        const char* farewell;
+        const char* complaint;
+    } cases[] = {
+        {.name = "normal",
+         .ending = Ending::Normal(0),
+         .status = 0,
+         .farewell = "",
+         .complaint = ""},
+        {.name = "break typed",
+         .ending = Ending::Break(Ending::Cause::kBreakTyped),
+         .status = 255,
+         .farewell = "^C\r\n",
+         .complaint = ""},
+        {.name = "break raised",
+         .ending = Ending::Break(Ending::Cause::kBreakRaised),
+         .status = 255,
+         .farewell = "",
+         .complaint = ""},
+        {.name = "SIGTERM",
+         .ending = Ending::BySignal(15),
+         .status = 143,
+         .farewell = "",
+         .complaint = ""},
+        {.name = "terminal gone",
+         .ending = Ending::TerminalGone(),
+         .status = 129,
+         .farewell = "",
+         .complaint = ""},
+        {.name = "fatal",
+         .ending = withComplaint,
+         .status = 5,
+         .farewell = "Runtime error 005 at 0001:0010.\r\n",
+         .complaint = "devuva: cannot create 'Devuva.pos': Permission denied\n"},
+    };
+    for (const auto& c : cases) {
+        const ProgramEnd end = Conclude(c.ending);
+        EXPECT_EQ(end.cause, c.ending.cause) << c.name;
+        EXPECT_EQ(end.status, c.status) << c.name;
+        EXPECT_EQ(end.farewell, c.farewell) << c.name;
+        EXPECT_EQ(end.complaint, c.complaint) << c.name;
     }
 }
 
