@@ -4,9 +4,10 @@
 // request that Ctrl-C raises.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "runtime/ring_buffer.h"
 
 namespace devuva {
 
@@ -21,10 +22,9 @@ class Keyboard {
     static constexpr std::size_t kCapacity = 256;
 
     // Queues a key; a full queue drops it, as a full key buffer did.
-    void Push(Key key);
-    bool Pop(Key& key);
-    bool Empty() const { return count_ == 0; }
-    std::size_t Size() const { return count_; }
+    void Push(Key key) { keys_.Push(key); }
+    bool Pop(Key& key) { return keys_.Pop(key); }
+    bool Empty() const { return keys_.Empty(); }
     // Empties the queue and forgets a pending scan code.
     void Flush();
 
@@ -36,9 +36,7 @@ class Keyboard {
     void ClearBreak() { breakRequested_ = false; }
 
   private:
-    std::array<Key, kCapacity> keys_{};
-    std::size_t head_ = 0;
-    std::size_t count_ = 0;
+    RingBuffer<Key, kCapacity> keys_;
     bool breakRequested_ = false;
 };
 

@@ -110,21 +110,8 @@ std::optional<scan::NamedKey> LetterKey(uint8_t final) {
 }  // namespace
 
 void KeyDecoder::Emit(KeyEvent event) {
-    if (count_ == kEventCapacity) {
-        // Nobody is taking events; a break still must not be lost.
-        if (event.isBreak) events_[(head_ + count_ - 1) % kEventCapacity] = event;
-        return;
-    }
-    events_[(head_ + count_) % kEventCapacity] = event;
-    ++count_;
-}
-
-bool KeyDecoder::Next(KeyEvent& event) {
-    if (count_ == 0) return false;
-    event = events_[head_];
-    head_ = (head_ + 1) % kEventCapacity;
-    --count_;
-    return true;
+    // Nobody is taking events; a break still must not be lost.
+    if (!events_.Push(event) && event.isBreak) events_.Newest() = event;
 }
 
 std::optional<uint64_t> KeyDecoder::Deadline() const {

@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "console/keyboard.h"
+#include "runtime/ring_buffer.h"
 
 namespace devuva {
 
@@ -50,8 +51,8 @@ class KeyDecoder {
     std::optional<uint64_t> Deadline() const;
 
     // Takes the oldest event not yet taken.
-    bool Next(KeyEvent& event);
-    bool HasEvents() const { return count_ > 0; }
+    bool Next(KeyEvent& event) { return events_.Pop(event); }
+    bool HasEvents() const { return !events_.Empty(); }
 
   private:
     enum class State : uint8_t {
@@ -93,9 +94,7 @@ class KeyDecoder {
     int utf8Left_ = 0;
     char32_t utf8Min_ = 0;  // below this the character was written too long
 
-    std::array<KeyEvent, kEventCapacity> events_{};
-    std::size_t head_ = 0;
-    std::size_t count_ = 0;
+    RingBuffer<KeyEvent, kEventCapacity> events_;
 };
 
 }  // namespace devuva

@@ -5,10 +5,32 @@
 #include "runtime/ending.h"
 #include "runtime/io_error.h"
 #include "runtime/random.h"
+#include "runtime/ring_buffer.h"
 #include "runtime/round_nearest.h"
 
 namespace devuva {
 namespace {
+
+// The queue's start walks round the store: what goes in past the end comes
+// out in order, and a full queue refuses the next value without losing one.
+TEST(RingBuffer, KeepsOrderAcrossTheWrapAndRefusesWhenFull) {
+    RingBuffer<int, 4> queue;
+    int value = 0;
+    EXPECT_FALSE(queue.Pop(value));
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(queue.Push(i));
+    ASSERT_TRUE(queue.Pop(value));
+    EXPECT_EQ(value, 1);
+    for (int i = 4; i <= 5; ++i)
+        ASSERT_TRUE(queue.Push(i));
+    EXPECT_FALSE(queue.Push(6)) << "a full queue takes nothing more";
+    EXPECT_EQ(queue.Newest(), 5);
+    for (int want = 2; want <= 5; ++want) {
+        ASSERT_TRUE(queue.Pop(value));
+        EXPECT_EQ(value, want);
+    }
+    EXPECT_TRUE(queue.Empty());
+}
 
 TEST(RoundNearest, RoundsHalvesToTheEvenNeighbour) {
     const std::pair<long double, int32_t> cases[] = {
