@@ -42,17 +42,7 @@ FaultGuard::FaultGuard(const termios* original) {
     Add("sgr0");
     Add("cnorm");
     Add("rmcup");
-    struct sigaction action = {};
-    action.sa_handler = OnFault;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        installed_[i] = sigaction(kSignals[i], &action, &saved_[i]) == 0;
-}
-
-FaultGuard::~FaultGuard() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        if (installed_[i]) sigaction(kSignals[i], &saved_[i], nullptr);
+    handlers_.Install({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}, OnFault, SA_RESETHAND);
 }
 
 }  // namespace devuva

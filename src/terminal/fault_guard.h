@@ -8,8 +8,7 @@
 
 #include <termios.h>
 
-#include <csignal>
-#include <iterator>
+#include "terminal/signal_handlers.h"
 
 namespace devuva {
 
@@ -17,16 +16,11 @@ class FaultGuard {
   public:
     // Arms the guard with the modes to put back; the terminfo entry in force
     // gives the strings (setupterm or newterm must have run).
+    // Going, it puts the handlers that were there before back.
     explicit FaultGuard(const termios* original);
-    // Puts the handlers that were there before back.
-    ~FaultGuard();
-    FaultGuard(const FaultGuard&) = delete;
-    FaultGuard& operator=(const FaultGuard&) = delete;
 
   private:
-    static constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-    struct sigaction saved_[std::size(kSignals)] = {};
-    bool installed_[std::size(kSignals)] = {};
+    SignalHandlers handlers_;
 };
 
 }  // namespace devuva

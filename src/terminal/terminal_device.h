@@ -14,6 +14,7 @@
 #include "console/device.h"
 #include "terminal/fault_guard.h"
 #include "terminal/key_decoder.h"
+#include "terminal/signal_pipe.h"
 #include "terminal/terminal_painter.h"
 #include "terminal/terminal_session.h"
 

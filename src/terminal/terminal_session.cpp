@@ -22,60 +22,6 @@
 
 namespace devuva {
 
-namespace {
-
-int gSignalWriteFd = -1;
-
-void OnSignal(int signo) {
-    const int savedErrno = errno;
-    const unsigned char byte = static_cast<unsigned char>(signo);
-    // A full pipe already holds enough to wake the waits.
-    if (write(gSignalWriteFd, &byte, 1) < 0) {
-    }
-    errno = savedErrno;
-}
-
-}  // namespace
-
-SignalPipe::SignalPipe() {
-    if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw TerminalError(std::string("cannot make a signal pipe: ") + std::strerror(errno));
-    gSignalWriteFd = fds_[1];
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        installed_[i] = sigaction(kSignals[i], &action, &saved_[i]) == 0;
-}
-
-SignalPipe::~SignalPipe() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        if (installed_[i]) sigaction(kSignals[i], &saved_[i], nullptr);
-    gSignalWriteFd = -1;
-    close(fds_[0]);
-    close(fds_[1]);
-}
-
-int SignalPipe::Take() {
-    unsigned char byte = 0;
-    return read(fds_[0], &byte, 1) == 1 ? byte : 0;
-}
-
-void SignalPipe::StopProcess() {
-    struct sigaction ours = {};
-    struct sigaction byDefault = {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    sigaction(SIGTSTP, &byDefault, &ours);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP);
-    sigaction(SIGTSTP, &ours, nullptr);
-}
-
 TerminalSession::TerminalSession() {
     std::setlocale(LC_ALL, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;

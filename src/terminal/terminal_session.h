@@ -1,48 +1,17 @@
 // The program's hold on the real terminal: the ncurses screen (taking the
-// terminal and giving it back; frames are the painter's),
-// the terminal's input modes, and the signals that reach the program through
-// a self-pipe. Constructing it takes the terminal over; destroying it puts
-// everything back as it was (modes, attributes, cursor, alternate screen,
-// signal handlers), so every ending, an escaping exception included,
-// restores the terminal.
+// terminal and giving it back; frames are the painter's) and the terminal's
+// input modes. Constructing it takes the terminal over; destroying it puts
+// everything back as it was (modes, attributes, cursor, alternate screen),
+// so every ending, an escaping exception included, restores the terminal.
 #pragma once
 
 #include <termios.h>
 
-#include <csignal>
-#include <iterator>
-#include <stdexcept>
+#include "terminal/terminal_error.h"
 
 struct screen;  // ncurses' own screen, kept out of this header
 
 namespace devuva {
-
-// The terminal cannot be used; the message is one line for the user.
-struct TerminalError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Catches SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP and SIGCONT, each as one
-// byte (its number) on a pipe that the waits poll.
-class SignalPipe {
-  public:
-    SignalPipe();
-    ~SignalPipe();
-    SignalPipe(const SignalPipe&) = delete;
-    SignalPipe& operator=(const SignalPipe&) = delete;
-
-    int ReadFd() const { return fds_[0]; }
-    // The next signal that came, or 0 when none is waiting.
-    int Take();
-    // Stops the process as SIGTSTP would have, returning once it is continued.
-    void StopProcess();
-
-  private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
-    int fds_[2] = {-1, -1};
-    struct sigaction saved_[std::size(kSignals)] = {};
-    bool installed_[std::size(kSignals)] = {};
-};
 
 class TerminalSession {
   public:

@@ -1,0 +1,63 @@
+#include "terminal/signal_pipe.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "terminal/terminal_error.h"
+
+namespace devuva {
+
+namespace {
+
+int gSignalWriteFd = -1;
+
+void OnSignal(int signo) {
+    const int savedErrno = errno;
+    const unsigned char byte = static_cast<unsigned char>(signo);
+    // A full pipe already holds enough to wake the waits.
+    if (write(gSignalWriteFd, &byte, 1) < 0) {
+    }
+    errno = savedErrno;
+}
+
+}  // namespace
+
+SignalPipe::SignalPipe() {
+    if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw TerminalError(std::string("cannot make a signal pipe: ") + std::strerror(errno));
+    gSignalWriteFd = fds_[1];
+    handlers_.Install({SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}, OnSignal, SA_RESTART);
+}
+
+// The handlers are gone before the pipe closes: the members go after this body.
+SignalPipe::~SignalPipe() {
+    gSignalWriteFd = -1;
+    close(fds_[0]);
+    close(fds_[1]);
+}
+
+int SignalPipe::Take() {
+    unsigned char byte = 0;
+    return read(fds_[0], &byte, 1) == 1 ? byte : 0;
+}
+
+void SignalPipe::StopProcess() {
+    struct sigaction ours = {};
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGTSTP, &byDefault, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+}  // namespace devuva

@@ -1,0 +1,31 @@
+// The signals the program lives with (SIGINT, SIGTERM, SIGHUP, SIGWINCH,
+// SIGTSTP, SIGCONT) reach it as one byte each, the signal's number, on a pipe
+// that the waits poll beside the keyboard: the handler does nothing else, so
+// every signal is acted on in the program's own time.
+#pragma once
+
+#include "terminal/signal_handlers.h"
+
+namespace devuva {
+
+class SignalPipe {
+  public:
+    // Throws TerminalError when no pipe can be made.
+    SignalPipe();
+    SignalPipe(const SignalPipe&) = delete;
+    SignalPipe& operator=(const SignalPipe&) = delete;
+
+    ~SignalPipe();
+
+    int ReadFd() const { return fds_[0]; }
+    // The next signal that came, or 0 when none is waiting.
+    int Take();
+    // Stops the process as SIGTSTP would have, returning once it is continued.
+    static void StopProcess();
+
+  private:
+    int fds_[2] = {-1, -1};
+    SignalHandlers handlers_;
+};
+
+}  // namespace devuva
