@@ -1,12 +1,9 @@
-// The terminal device's screen diff: TerminalPainter::Paint building and
-// writing each frame's changes, on frames drawn beforehand by the frame loop
-// on the scripted device. The painter reads the xterm-256color terminfo entry
-// at 80x25 and writes to a temporary file, so no terminal is needed; the
-// file's growth gives the bytes a frame sends.
+// The terminal device's screen diff: FrameWriter::Frame building each frame's
+// changes, written to a temporary file as the device writes them to the
+// terminal, on frames drawn beforehand by the frame loop on the scripted
+// device. The writer is on the xterm-256color terminfo entry at 80x25, so no
+// terminal is needed; the file's growth gives the bytes a frame sends.
 #include <benchmark/benchmark.h>
-#include <curses.h>
-#include <term.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,7 +17,7 @@
 #include "record/record.h"
 #include "state/saver_state.h"
 #include "support/scripted_device.h"
-#include "terminal/terminal_painter.h"
+#include "terminal/frame_writer.h"
 
 namespace devuva::bench {
 namespace {
@@ -58,23 +55,18 @@ std::vector<Screen> LiveScreens(uint8_t mode) {
     return screens;
 }
 
-// The terminfo entry in force, and a temporary file for the output.
-class Terminfo {
+// A temporary file for the output.
+class OutputFile {
   public:
-    Terminfo() {
-        setenv("LINES", "25", 1);
-        setenv("COLUMNS", "80", 1);
-        out_ = std::tmpfile();
-        int status = 0;
-        if (out_ == nullptr || setupterm("xterm-256color", fileno(out_), &status) != OK)
+    OutputFile() : out_(std::tmpfile()) {
+        if (out_ == nullptr) std::abort();
+    }
+    ~OutputFile() { std::fclose(out_); }
+    void Write(std::string_view bytes) {
+        if (write(fileno(out_), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             std::abort();
     }
-    ~Terminfo() {
-        del_curterm(cur_term);
-        std::fclose(out_);
-    }
-    int Fd() const { return fileno(out_); }
-    long BytesOut() { return static_cast<long>(lseek(Fd(), 0, SEEK_CUR)); }
+    long BytesOut() { return static_cast<long>(lseek(fileno(out_), 0, SEEK_CUR)); }
 
   private:
     FILE* out_ = nullptr;
@@ -82,17 +74,18 @@ class Terminfo {
 
 void BM_PaintFrame(benchmark::State& bench) {
     const std::vector<Screen> screens = LiveScreens(static_cast<uint8_t>(bench.range(0)));
-    Terminfo terminfo;
-    TerminalPainter painter(true, terminfo.Fd());
-    painter.Paint(screens[0], false);
+    const TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1, true);
+    FrameWriter writer(caps, {80, 25});
+    OutputFile out;
+    out.Write(writer.Frame(screens[0], false));
     std::size_t next = 1;
-    const long bytesBefore = terminfo.BytesOut();
+    const long bytesBefore = out.BytesOut();
     for (auto _ : bench) {
-        painter.Paint(screens[next], false);
+        out.Write(writer.Frame(screens[next], false));
         if (++next == screens.size()) next = 1;
     }
     bench.counters["bytes_per_frame"] =
-        benchmark::Counter(static_cast<double>(terminfo.BytesOut() - bytesBefore) /
+        benchmark::Counter(static_cast<double>(out.BytesOut() - bytesBefore) /
                            static_cast<double>(bench.iterations()));
     bench.SetItemsProcessed(bench.iterations());
 }

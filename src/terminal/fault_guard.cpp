@@ -1,7 +1,5 @@
 #include "terminal/fault_guard.h"
 
-#include <curses.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,13 +13,10 @@ bool gHaveModes = false;
 char gRestore[128] = {};
 std::size_t gRestoreLength = 0;
 
-void Add(const char* capability) {
-    const char* text = tigetstr(capability);
-    if (text == nullptr || text == reinterpret_cast<char*>(-1)) return;
-    const std::size_t length = std::strlen(text);
-    if (gRestoreLength + length > sizeof gRestore) return;
-    std::memcpy(gRestore + gRestoreLength, text, length);
-    gRestoreLength += length;
+void Add(std::string_view text) {
+    if (gRestoreLength + text.size() > sizeof gRestore) return;
+    std::memcpy(gRestore + gRestoreLength, text.data(), text.size());
+    gRestoreLength += text.size();
 }
 
 void OnFault(int signo) {
@@ -35,13 +30,13 @@ void OnFault(int signo) {
 
 }  // namespace
 
-FaultGuard::FaultGuard(const termios* original) {
+FaultGuard::FaultGuard(const termios* original, const TerminalCapabilities& caps) {
     gHaveModes = original != nullptr;
     if (original != nullptr) gModes = *original;
     gRestoreLength = 0;
-    Add("sgr0");
-    Add("cnorm");
-    Add("rmcup");
+    Add(caps.sgr0.View());
+    Add(caps.cnorm.View());
+    Add(caps.leaveScreen);
     handlers_.Install({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}, OnFault, SA_RESETHAND);
 }
 

@@ -9,15 +9,15 @@
 #include <termios.h>
 
 #include "terminal/signal_handlers.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace devuva {
 
 class FaultGuard {
   public:
-    // Arms the guard with the modes to put back; the terminfo entry in force
-    // gives the strings (setupterm or newterm must have run).
+    // Arms the guard with the modes and the terminal's strings to put back.
     // Going, it puts the handlers that were there before back.
-    explicit FaultGuard(const termios* original);
+    FaultGuard(const termios* original, const TerminalCapabilities& caps);
 
   private:
     SignalHandlers handlers_;

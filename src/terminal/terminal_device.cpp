@@ -62,10 +62,16 @@ timespec Minus(const timespec& later, const timespec& earlier) {
 }  // namespace
 
 TerminalDevice::TerminalDevice()
-    : faultGuard_(session_.OriginalModes()), painter_(session_.Utf8()), decoder_(session_.Utf8()) {}
+    : faultGuard_(session_.OriginalModes(), session_.Capabilities()),
+      writer_(session_.Capabilities(), session_.Size()),
+      decoder_(session_.Utf8()) {}
+
+TerminalDevice::~TerminalDevice() {
+    Release();
+}
 
 void TerminalDevice::Show(const Screen& screen) {
-    painter_.Paint(screen, cursorVisible_, bellPending_);
+    session_.Send(writer_.Frame(screen, cursorVisible_, bellPending_));
     bellPending_ = false;
 }
 
@@ -140,7 +146,7 @@ void TerminalDevice::ActOnSignals(const Screen* screen) {
                 if (endingSignal == 0) endingSignal = signo;
                 break;
             case SIGTSTP:
-                painter_.Release();
+                Release();
                 session_.Leave();
                 signals_.StopProcess();
                 session_.Resume();
@@ -162,7 +168,7 @@ void TerminalDevice::ActOnSignals(const Screen* screen) {
     if (endingSignal != 0) EndBySignal(endingSignal);
     if (!redraw) return;
     session_.Resize();
-    painter_.Resize();
+    writer_.Resize(session_.Size());
     if (screen != nullptr) Show(*screen);
 }
 

@@ -1,8 +1,8 @@
 // The console's device on a real terminal. The screen is drawn at the
-// terminal's top-left by the painter's own frame writer, only the cells that
-// changed since the last frame shown; keys are read from standard input and decoded here; the
-// waits are the one place where output is sent, input is taken and signals
-// are acted on. Signals end the program by throwing the Ending they are from a
+// terminal's top-left by the frame writer, only the cells that changed since
+// the last frame shown; keys are read from standard input and decoded here;
+// the waits are the one place where output is sent, input is taken and
+// signals are acted on. Signals end the program by throwing the Ending they are from a
 // wait: SIGINT a break raised, SIGTERM and SIGHUP a signal; input that ends
 // or fails the terminal gone. SIGWINCH, SIGTSTP and SIGCONT are survived with
 // the screen drawn whole again.
@@ -13,9 +13,9 @@
 
 #include "console/device.h"
 #include "terminal/fault_guard.h"
+#include "terminal/frame_writer.h"
 #include "terminal/key_decoder.h"
 #include "terminal/signal_pipe.h"
-#include "terminal/terminal_painter.h"
 #include "terminal/terminal_session.h"
 
 namespace devuva {
@@ -25,6 +25,9 @@ class TerminalDevice : public Device {
     // Takes the terminal over; throws TerminalError if it cannot be used.
     // Destroying the device puts the terminal back.
     TerminalDevice();
+    ~TerminalDevice() override;
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     void Show(const Screen& screen) override;
     void Poll(Keyboard& keyboard) override;
@@ -42,15 +45,15 @@ class TerminalDevice : public Device {
     bool ReadInput(Keyboard& keyboard);
     bool Deliver(Keyboard& keyboard);
     void ActOnSignals(const Screen* screen);
+    // The attributes reset and the cursor shown, before the terminal goes back.
+    void Release() { session_.Send(writer_.Release()); }
 
     // Order matters: the handlers are in place before ncurses starts, so it
-    // installs none of its own; the painter, gone first, resets the
-    // attributes and shows the cursor before the session gives the terminal
-    // back.
+    // installs none of its own.
     SignalPipe signals_;
     TerminalSession session_;
     FaultGuard faultGuard_;
-    TerminalPainter painter_;
+    FrameWriter writer_;
     KeyDecoder decoder_;
     bool bellPending_ = false;
     bool cursorVisible_ = true;

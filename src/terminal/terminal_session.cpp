@@ -4,7 +4,7 @@
 // the console's own break request, while Ctrl-Z still suspends the program.
 // The keypad's application mode is never switched on, and ncurses never
 // reads the keyboard: the device reads standard input itself. ncurses only
-// takes the terminal and gives it back; the painter writes every frame.
+// takes the terminal and gives it back; the frame writer writes every frame.
 #include "terminal/terminal_session.h"
 
 #include <curses.h>
@@ -27,21 +27,8 @@ TerminalSession::TerminalSession() {
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     haveOriginal_ = tcgetattr(STDIN_FILENO, &original_) == 0;
 
-    // setupterm with an error slot reports an unknown terminal instead of
-    // ending the process as newterm would.
     const char* term = std::getenv("TERM");
-    int status = 0;
-    if (term == nullptr || *term == '\0') throw TerminalError("TERM is not set");
-    if (setupterm(term, STDOUT_FILENO, &status) != OK) {
-        if (status == 1)
-            throw TerminalError(std::string("TERM=") + term + " cannot move its cursor");
-        if (status == 0)
-            throw TerminalError(std::string("unknown terminal type \"") + term +
-                                "\" (no terminfo entry)");
-        throw TerminalError("cannot read the terminfo database");
-    }
-    del_curterm(cur_term);
-
+    caps_ = LoadCapabilities(term, STDOUT_FILENO, utf8_);
     screen_ = newterm(term, stdout, stdin);
     if (screen_ == nullptr)
         throw TerminalError(std::string("cannot start ncurses on TERM=") + term);
@@ -60,7 +47,7 @@ TerminalSession::TerminalSession() {
 }
 
 // ncurses enters the terminal (alternate screen and the rest of its start-up
-// strings) and clears it. Its own window stays blank: the painter draws every
+// strings) and clears it. Its own window stays blank: the frame writer draws every
 // frame, and nothing ncurses sends later can cover one.
 void TerminalSession::TakeScreen() {
     clearok(curscr, TRUE);
@@ -84,6 +71,25 @@ void TerminalSession::SetProgramModes() {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     // ncurses puts these modes back itself whenever it takes the terminal again.
     def_prog_mode();
+}
+
+TerminalSize TerminalSession::Size() const {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        return {size.ws_col, size.ws_row};
+    return caps_.size;
+}
+
+void TerminalSession::Send(std::string_view bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t sent = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            // Nothing reads the terminal any more; the waits find out.
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
 }
 
 void TerminalSession::Leave() {

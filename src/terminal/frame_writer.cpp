@@ -1,0 +1,317 @@
+// The cursor's moves are chosen per changed cell: none when it stands there
+// already, else the shortest of an absolute move, a move along the row
+// (forward, back, to a column, carriage return) and sending the unchanged
+// cells in between again when they need no colour change. Colours are
+// changed by only the parameters that differ, or by a reset and the full set
+// when an attribute must go off or that is shorter.
+#include "terminal/frame_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace devuva {
+
+namespace {
+
+constexpr char kNotice[] = "devuva needs a terminal of at least 80x25";
+
+}  // namespace
+
+FrameWriter::FrameWriter(const TerminalCapabilities& caps, TerminalSize size)
+    : caps_(caps), size_(size) {
+    out_.reserve(16384);
+}
+
+const TerminalString& FrameWriter::Cup(int column, int row) {
+    TerminalString& seq = cup_[static_cast<std::size_t>(row * Screen::kColumns + column)];
+    if (seq.Empty()) seq = TerminalCapabilities::Format(caps_.cup, row, column);
+    return seq;
+}
+
+const TerminalString& FrameWriter::Hpa(int column) {
+    TerminalString& seq = hpa_[static_cast<std::size_t>(column)];
+    if (seq.Empty()) seq = TerminalCapabilities::Format(caps_.hpa, column);
+    return seq;
+}
+
+const TerminalString& FrameWriter::Cuf(int count) {
+    TerminalString& seq = cuf_[static_cast<std::size_t>(count)];
+    if (seq.Empty())
+        seq = count == 1 && !caps_.cuf1.Empty() ? caps_.cuf1
+                                                : TerminalCapabilities::Format(caps_.cuf, count);
+    return seq;
+}
+
+const TerminalString& FrameWriter::Cub(int count) {
+    TerminalString& seq = cub_[static_cast<std::size_t>(count)];
+    if (seq.Empty())
+        seq = count == 1 && !caps_.cub1.Empty() ? caps_.cub1
+                                                : TerminalCapabilities::Format(caps_.cub, count);
+    return seq;
+}
+
+void FrameWriter::MoveTo(int column, int row, const Cell* rowCells) {
+    if (atRow_ == row && atColumn_ == column) return;
+    if (!caps_.moveInModes && currentKnown_ &&
+        (current_.bold || current_.blink || current_.reverse)) {
+        Append(caps_.sgr0);
+        current_ = Rendition{};
+    }
+    const TerminalString* best = &Cup(column, row);
+    std::size_t bestLen = best->len != 0 ? best->len : 255;
+    if (column == 0 && row == 0 && !caps_.home.Empty() && caps_.home.len < bestLen) {
+        best = &caps_.home;
+        bestLen = caps_.home.len;
+    }
+    int reprint = 0;
+    if (atRow_ == row && atColumn_ >= 0) {
+        const auto consider = [&](const TerminalString& seq) {
+            if (seq.len != 0 && seq.len < bestLen) {
+                best = &seq;
+                bestLen = seq.len;
+            }
+        };
+        if (column == 0) consider(caps_.carriageReturn);
+        if (!caps_.hpa.empty()) consider(Hpa(column));
+        if (column > atColumn_) {
+            consider(Cuf(column - atColumn_));
+            // The cells in between are as shown; sending them again moves
+            // the cursor too, if they need no colour change.
+            std::size_t bytes = 0;
+            int c = atColumn_;
+            for (; c < column && bytes < bestLen; ++c) {
+                const Cell& cell = rowCells[c];
+                if (!currentKnown_ || !(caps_.renditions[cell.attr] == current_)) break;
+                bytes += caps_.glyphs[cell.code].len;
+            }
+            if (c == column && bytes < bestLen) reprint = column - atColumn_;
+        } else {
+            consider(Cub(atColumn_ - column));
+        }
+    }
+    if (reprint != 0) {
+        for (int c = atColumn_; c < column; ++c)
+            AppendGlyph(rowCells[c].code);
+    } else {
+        Append(*best);
+    }
+    atColumn_ = column;
+    atRow_ = row;
+}
+
+void FrameWriter::SetRendition(const Rendition& want) {
+    if (currentKnown_ && want == current_) return;
+    const auto foreground = [&](int colour) -> const TerminalString& {
+        return caps_.setForeground[static_cast<std::size_t>(colour)];
+    };
+    const auto background = [&](int colour) -> const TerminalString& {
+        return caps_.setBackground[static_cast<std::size_t>(colour)];
+    };
+    // After a reset: the attributes wanted, then both colours.
+    std::size_t whole = caps_.sgr0.len;
+    if (want.bold) whole += caps_.bold.len;
+    if (want.blink) whole += caps_.blink.len;
+    if (want.reverse) whole += caps_.reverse.len;
+    if (want.foreground >= 0) whole += foreground(want.foreground).len;
+    if (want.background >= 0) whole += background(want.background).len;
+    // From what is in force: attributes only go on, colours only change.
+    bool partialPossible = currentKnown_ && !(current_.bold && !want.bold) &&
+                           !(current_.blink && !want.blink) &&
+                           !(current_.reverse && !want.reverse) &&
+                           !(current_.foreground >= 0 && want.foreground < 0) &&
+                           !(current_.background >= 0 && want.background < 0);
+    std::size_t partial = 0;
+    if (partialPossible) {
+        if (want.bold && !current_.bold) partial += caps_.bold.len;
+        if (want.blink && !current_.blink) partial += caps_.blink.len;
+        if (want.reverse && !current_.reverse) partial += caps_.reverse.len;
+        if (want.foreground != current_.foreground) partial += foreground(want.foreground).len;
+        if (want.background != current_.background) partial += background(want.background).len;
+        partialPossible = partial <= whole;
+    }
+    Rendition from = current_;
+    if (!partialPossible) {
+        Append(caps_.sgr0);
+        from = Rendition{};
+    }
+    if (want.bold && !from.bold) Append(caps_.bold);
+    if (want.blink && !from.blink) Append(caps_.blink);
+    if (want.reverse && !from.reverse) Append(caps_.reverse);
+    if (want.foreground != from.foreground) Append(foreground(want.foreground));
+    if (want.background != from.background) Append(background(want.background));
+    current_ = want;
+    currentKnown_ = true;
+}
+
+void FrameWriter::SetCursorVisible(bool visible) {
+    const int state = visible ? 1 : 0;
+    if (state == cursorState_) return;
+    Append(visible ? caps_.cnorm : caps_.civis);
+    cursorState_ = state;
+}
+
+void FrameWriter::Invalidate() {
+    valid_ = false;
+    noticeShown_ = false;
+    cursorState_ = -1;  // a suspend shows the cursor behind the writer's back
+    atColumn_ = -1;
+    atRow_ = -1;
+    currentKnown_ = false;
+}
+
+void FrameWriter::Resize(TerminalSize size) {
+    size_ = size;
+    Invalidate();
+}
+
+std::string_view FrameWriter::Release() {
+    out_.clear();
+    Append(caps_.sgr0);
+    Append(caps_.origPair);
+    Append(caps_.cnorm);
+    Invalidate();
+    return out_;
+}
+
+// The outside of the 80x25 screen keeps the terminal's own colours.
+void FrameWriter::StartWhole() {
+    Append(caps_.sgr0);
+    Append(caps_.origPair);
+    Append(caps_.clear);
+    current_ = Rendition{};
+    currentKnown_ = true;
+    atColumn_ = 0;
+    atRow_ = 0;
+}
+
+void FrameWriter::PaintNotice() {
+    if (noticeShown_) return;
+    SetCursorVisible(false);
+    StartWhole();
+    // Word by word, on as many rows as it takes: a narrow terminal still
+    // shows the whole of it.
+    const std::string_view notice(kNotice, sizeof kNotice - 1);
+    const std::size_t room = static_cast<std::size_t>(std::max(size_.columns, 1));
+    const int rows = std::min(size_.rows, Screen::kRows);
+    std::size_t lineLength = 0;
+    int row = 0;
+    for (std::size_t at = 0; at < notice.size() && row < rows;) {
+        std::size_t end = notice.find(' ', at);
+        if (end == std::string_view::npos) end = notice.size();
+        std::string_view word = notice.substr(at, std::min(end - at, room));
+        if (lineLength != 0 && lineLength + 1 + word.size() > room) {
+            if (++row >= rows) break;
+            Append(Cup(0, row));
+            lineLength = 0;
+        }
+        if (lineLength != 0) {
+            out_.push_back(' ');
+            ++lineLength;
+        }
+        out_.append(word);
+        lineLength += word.size();
+        at = end + 1;
+    }
+    atColumn_ = -1;
+    noticeShown_ = true;
+    valid_ = false;
+}
+
+std::string_view FrameWriter::Frame(const Screen& screen, bool cursorVisible, bool ring) {
+    out_.clear();
+    if (ring) Append(caps_.bell);
+    if (size_.columns < Screen::kColumns || size_.rows < Screen::kRows) {
+        PaintNotice();
+        return out_;
+    }
+    const int column = screen.CursorColumn();
+    const int row = screen.CursorRow();
+    if (valid_ && screen.Version() == version_ && column == cursorColumn_ && row == cursorRow_ &&
+        (cursorVisible ? 1 : 0) == cursorState_)
+        return out_;
+    // Hidden before drawing, so it does not run along the changes.
+    if (!cursorVisible) SetCursorVisible(false);
+    if (!valid_) {
+        StartWhole();
+        noticeShown_ = false;
+    }
+    PaintRows(screen);
+    valid_ = true;
+    version_ = screen.Version();
+    cursorColumn_ = column;
+    cursorRow_ = row;
+    // A hidden cursor may stay wherever the last change left it.
+    if (cursorVisible) {
+        MoveTo(column - 1, row - 1, &screen.At(1, row));
+        SetCursorVisible(true);
+    }
+    return out_;
+}
+
+void FrameWriter::PaintRows(const Screen& screen) {
+    // Without a late wrap, a glyph in the terminal's bottom-right corner
+    // would scroll it.
+    const bool cornerScrolls = caps_.autoMargin && !caps_.lateWrap &&
+                               size_.columns == Screen::kColumns && size_.rows == Screen::kRows;
+    // The rest of a row that is blank in one colour is erased, not written,
+    // where erasing fills with that colour and stays inside the 80 columns.
+    const bool eraseRows = caps_.eraseColours && !caps_.clearLine.Empty() &&
+                           size_.columns == Screen::kColumns && caps_.renditions[0].background >= 0;
+    // One erase of the whole screen.
+    if (eraseRows && size_.rows == Screen::kRows && PaintBlankScreen(screen)) return;
+    for (int r = 0; r < Screen::kRows; ++r) {
+        const Cell* cells = &screen.At(1, r + 1);
+        Cell* shown = &shown_[static_cast<std::size_t>(r * Screen::kColumns)];
+        // Most rows of a frame are as they were; one compare passes them by.
+        if (valid_ && std::memcmp(cells, shown, sizeof(Cell) * Screen::kColumns) == 0) continue;
+        int blankFrom = Screen::kColumns;
+        if (eraseRows) {
+            while (blankFrom > 0 && IsBlank(cells[blankFrom - 1]) &&
+                   cells[blankFrom - 1].attr == cells[Screen::kColumns - 1].attr)
+                --blankFrom;
+        }
+        for (int c = 0; c < Screen::kColumns; ++c) {
+            const Cell& cell = cells[c];
+            if (valid_ && cell == shown[c]) continue;
+            if (c >= blankFrom) {
+                // From the row's start when the whole row is blank: a move
+                // to its first column costs no more.
+                const int from = blankFrom == 0 ? 0 : c;
+                MoveTo(from, r, cells);
+                SetRendition(caps_.renditions[cell.attr]);
+                Append(caps_.clearLine);
+                std::memcpy(&shown[from], &cells[from],
+                            sizeof(Cell) * static_cast<std::size_t>(Screen::kColumns - from));
+                break;
+            }
+            shown[c] = cell;
+            if (cornerScrolls && r == Screen::kRows - 1 && c == Screen::kColumns - 1) continue;
+            MoveTo(c, r, cells);
+            SetRendition(caps_.renditions[cell.attr]);
+            AppendGlyph(cell.code);
+            // At the terminal's last column the cursor waits to wrap.
+            atColumn_ = c + 1 < size_.columns ? c + 1 : -1;
+        }
+    }
+}
+
+// A screen blank in one colour everywhere (a cleared one) is one erase of
+// the terminal in that colour, when the terminal is exactly its size.
+bool FrameWriter::PaintBlankScreen(const Screen& screen) {
+    const Cell& first = screen.At(1, 1);
+    if (!IsBlank(first)) return false;
+    if (valid_ && std::memcmp(&first, shown_.data(), sizeof(Cell) * shown_.size()) == 0)
+        return false;
+    for (std::size_t i = 1; i < shown_.size(); ++i) {
+        const Cell& cell = (&first)[i];
+        if (cell.attr != first.attr || !IsBlank(cell)) return false;
+    }
+    SetRendition(caps_.renditions[first.attr]);
+    Append(caps_.clear);
+    atColumn_ = 0;
+    atRow_ = 0;
+    std::memcpy(shown_.data(), &first, sizeof(Cell) * shown_.size());
+    return true;
+}
+
+}  // namespace devuva

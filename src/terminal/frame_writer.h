@@ -1,0 +1,84 @@
+// The frame writer: the bytes that bring a terminal from the frame it shows
+// to the next one, built from the terminal's capabilities alone. It keeps the
+// frame last written (cells, cursor, colours in force) and writes only the
+// cells that changed, each reached by the cheapest cursor move and given only
+// the colour changes it needs; the first frame, and the first after
+// Invalidate or Resize, clears the terminal and draws every cell. It writes
+// nothing else: no alternate screen, no modes, nothing that takes or gives
+// back the terminal, so its frames can go to a terminal or into a recording.
+//
+//   TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1, true);
+//   FrameWriter writer(caps, {80, 25});
+//   std::string_view bytes = writer.Frame(screen, false);  // send or keep them
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+#include "terminal/terminal_capabilities.h"
+
+namespace devuva {
+
+class FrameWriter {
+  public:
+    // caps must outlive the writer.
+    FrameWriter(const TerminalCapabilities& caps, TerminalSize size);
+    FrameWriter(const FrameWriter&) = delete;
+    FrameWriter& operator=(const FrameWriter&) = delete;
+
+    // The bytes of the next frame: what changed since the last one, a bell
+    // first when ring is set. They stay valid until the next call.
+    std::string_view Frame(const Screen& screen, bool cursorVisible, bool ring = false);
+    // The next frame clears the terminal and draws every cell: after a
+    // resume, or anything else that spoilt what is shown.
+    void Invalidate();
+    // The terminal's new size; the next frame draws whole.
+    void Resize(TerminalSize size);
+    // The bytes that put the attributes back and show the cursor, before the
+    // terminal is handed back; the next frame draws whole.
+    std::string_view Release();
+
+  private:
+    void Append(const TerminalString& seq) { out_.append(seq.text, seq.len); }
+    const TerminalString& Cup(int column, int row);
+    const TerminalString& Hpa(int column);
+    const TerminalString& Cuf(int count);
+    const TerminalString& Cub(int count);
+    void MoveTo(int column, int row, const Cell* rowCells);
+    void SetRendition(const Rendition& want);
+    void AppendGlyph(uint8_t code) { Append(caps_.glyphs[code]); }
+    void SetCursorVisible(bool visible);
+    bool IsBlank(const Cell& cell) const {
+        return caps_.glyphs[cell.code].len == 1 && caps_.glyphs[cell.code].text[0] == ' ';
+    }
+    bool PaintBlankScreen(const Screen& screen);
+    void PaintRows(const Screen& screen);
+    void StartWhole();
+    void PaintNotice();
+
+    const TerminalCapabilities& caps_;
+    TerminalSize size_;
+
+    // Cursor strings made when first needed; tparm is costly.
+    std::array<TerminalString, Screen::kColumns * Screen::kRows> cup_{};
+    std::array<TerminalString, Screen::kColumns> hpa_{}, cuf_{}, cub_{};
+
+    std::string out_;
+    std::array<Cell, Screen::kColumns * Screen::kRows> shown_{};
+    bool valid_ = false;
+    bool noticeShown_ = false;
+    uint64_t version_ = 0;
+    int cursorColumn_ = 0;  // the screen's cursor as last sent, 1-based
+    int cursorRow_ = 0;
+    int cursorState_ = -1;  // cursor shown (1), hidden (0), not known (-1)
+    // Where the terminal's cursor stands, 0-based; -1 when not known.
+    int atColumn_ = -1;
+    int atRow_ = -1;
+    Rendition current_{};
+    bool currentKnown_ = false;
+};
+
+}  // namespace devuva

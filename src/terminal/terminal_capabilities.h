@@ -1,0 +1,79 @@
+// What a terminal can be told, read once from its terminfo entry: the strings
+// the frame writer sends (cursor moves, colours, attributes, erases), the
+// attribute byte of every cell as the terminal's colours, and the bytes of
+// every code page 437 glyph. Once read, nothing here needs the terminal
+// library's entry any more: the strings are kept, and those that take a
+// parameter are kept as their template.
+//
+// Colours follow the PC palette's order on the terminal's: DOS colour
+// 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 is terminal colour
+// 0 4 2 6 1 5 3 7 8 12 10 14 9 13 11 15. A terminal of 16 colours or more
+// takes them as they are; with 8, a bright foreground is its low colour in
+// bold; without colours the text still shows, a background as reverse video.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace devuva {
+
+struct TerminalSize {
+    int columns = 80;
+    int rows = 25;
+};
+
+// A terminal string as sent, padding removed; empty when the terminal has
+// none (or one too long to keep, which is as good as none).
+struct TerminalString {
+    uint8_t len = 0;
+    char text[23] = {};
+    std::string_view View() const { return {text, len}; }
+    bool Empty() const { return len == 0; }
+};
+
+// What the terminal is told for a cell: colours (-1 the terminal's own) and
+// the attributes that only a reset turns off.
+struct Rendition {
+    int8_t foreground = -1;
+    int8_t background = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+    bool operator==(const Rendition&) const = default;
+};
+
+struct TerminalCapabilities {
+    TerminalSize size;          // as the entry (or LINES and COLUMNS) gives it
+    bool autoMargin = false;    // writing the last column may wrap...
+    bool lateWrap = false;      // ...unless the wrap waits for the next glyph
+    bool moveInModes = true;    // cursor moves keep the attributes
+    bool eraseColours = false;  // erasing fills with the background in force
+
+    TerminalString sgr0, origPair, clear, home, carriageReturn, cuf1, cub1, bold, blink, reverse,
+        civis, cnorm, bell, clearLine;
+    // The alternate screen, entered and left; both empty on a terminal
+    // without one.
+    std::string enterScreen, leaveScreen;
+    std::array<TerminalString, 16> setForeground{};
+    std::array<TerminalString, 16> setBackground{};
+    std::array<Rendition, 256> renditions{};   // by attribute byte
+    std::array<TerminalString, 256> glyphs{};  // by code, as bytes sent
+
+    // Templates of the strings that take a parameter; empty when missing.
+    std::string cup, hpa, cuf, cub;
+
+    // The string of a template with its parameters (tparm's order: the row
+    // before the column for cup).
+    static TerminalString Format(const std::string& pattern, int first, int second = 0);
+};
+
+// Reads the entry of the terminal type term and lets it go again; fd is the
+// terminal the entry is for (any descriptor, or -1, where there is none).
+// glyphsInUtf8: code page 437 glyphs as UTF-8, else as ASCII look-alikes.
+// Throws TerminalError for a type without an entry, or one that cannot place
+// the cursor or clear the screen, which the program cannot draw on.
+TerminalCapabilities LoadCapabilities(const char* term, int fd, bool glyphsInUtf8);
+
+}  // namespace devuva
