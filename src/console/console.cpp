@@ -69,12 +69,10 @@ uint8_t Console::GetKey() {
 ShortText Console::ReadLine() {
     // The line keeps the characters erased last, so Ctrl-D and Ctrl-F can
     // bring them back: `filled` marks how far the buffer still holds them.
+    // A pending scan code is left where it is, for the next GetKey.
     char buffer[kLineCapacity];
     std::size_t length = 0;
     std::size_t filled = 0;
-    // A scan code left over belongs to a key without a character, which the
-    // line input ignores.
-    keyboard_.pendingScan = 0;
     auto erase = [&] {
         Put(8);
         Put(' ');

@@ -146,12 +146,14 @@ TEST(ReadLine, TakesAtMost126Characters) {
     EXPECT_EQ(line.View(), std::string(125, 'x') + "y");
 }
 
-TEST(ReadLine, ForgetsAScanCodeLeftPending) {
+TEST(ReadLine, LeavesAPendingScanCodeForTheNextGetKey) {
     ScriptedDevice device;
     Console console(device);
     device.Press(ScanKey(0x3B)).Type("q\r");
     EXPECT_EQ(console.GetKey(), 0);
     EXPECT_EQ(console.ReadLine().View(), "q");
+    EXPECT_TRUE(console.KeyWaiting());
+    EXPECT_EQ(console.GetKey(), 0x3B);
 }
 
 }  // namespace

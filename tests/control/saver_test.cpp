@@ -128,6 +128,18 @@ TEST_F(LiveRun, AltBOpensTheQuitQuestion) {
     EXPECT_EQ(device.nowMs, 1000u);  // the question waited for its answer
 }
 
+TEST_F(LiveRun, AScanCodeLeftAtTheDisplayQuestionReachesTheFirstFrame) {
+    // Alt+B answers the display question with 0, which asks for a message;
+    // its scan code, 30h, is the "0" that the first frame takes.
+    device.Type("2 ").Press(ScanKey(0x30)).Type("hi\r").TypeAt(1000, "a").StopAt(5000);
+    Run();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(state.shownText.View(), "hi");
+    EXPECT_EQ(RecordNumbers().size(), 2u) << "the quit question came in the first frame";
+    EXPECT_EQ(device.pauses, 0u);
+}
+
 // The centring shift that a message gets every frame.
 struct CentringCase {
     std::string answers;
