@@ -33,4 +33,9 @@ class Device {
     virtual TimeOfDay Now() = 0;
 };
 
+// Thrown from a wait by a device that shows a run of a set length (so many
+// frames, or up to the first wait for a key) once it has shown all of it. The
+// run ends as the quit question's "a" ends it: the record closed and kept.
+struct RunShown {};
+
 }  // namespace devuva

@@ -44,6 +44,13 @@ ProgramEnd RunSaver(SaverState& state, Console& console, Random& random) {
                 break;
         }
         return Conclude(ending);
+    } catch (const RunShown&) {
+        try {
+            CloseRecord(state.record);
+        } catch (const Ending& ending) {
+            return Conclude(ending);
+        }
+        return Conclude(Ending::Normal(0));
     }
 }
 

@@ -19,6 +19,9 @@ struct TimeOfDay {
     uint8_t hundredths = 0;
 };
 
+// The local time of day now, to the hundredth.
+TimeOfDay LocalTimeOfDay();
+
 // A number from 0 to n-1; 0 when n is 0.
 uint16_t RandomBelow(Random& random, uint16_t n);
 

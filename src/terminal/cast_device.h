@@ -1,0 +1,65 @@
+// The console's device for a run written as an asciicast, with no terminal
+// and no waiting. Time is the run's own clock, which a pause moves on at once.
+// Every frame the program pauses on is drawn by the terminal's frame writer
+// for an xterm-256color terminal of 80x25 and becomes one output event at the
+// time it was shown: the first clears the screen, the others send what
+// changed (nothing, for a frame that changed nothing). A live run ends after
+// its number of frames, a replay where it first waits for a key; the device
+// then throws RunShown. No key ever comes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/device.h"
+#include "file/asciicast_file.h"
+
+namespace devuva {
+
+class TerminalPainter;
+
+class CastDevice : public Device {
+  public:
+    static constexpr char kTerm[] = "xterm-256color";
+
+    // frames: how many frames the run shows; 0 for a run that ends by
+    // waiting for a key. Throws TerminalError when the terminal's terminfo
+    // entry cannot be read.
+    CastDevice(AsciicastFile& cast, uint64_t frames);
+    ~CastDevice() override;
+
+    // Draws nothing: what a cast holds is the frames the program paused on.
+    void Show(const Screen&) override {}
+    void Poll(Keyboard&) override {}
+    void WaitForInput(const Screen& screen, Keyboard& keyboard) override;
+    void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void Bell() override { bellPending_ = true; }
+    void SetCursorShape(uint8_t start, uint8_t end) override;
+    TimeOfDay Now() override { return time_; }
+
+    // The time of day the run is seeded from; the clock's by default.
+    void SetTime(TimeOfDay now) { time_ = now; }
+    uint64_t framesShown() const { return framesShown_; }
+    uint64_t nowMs() const { return nowMs_; }
+
+  private:
+    void ShowFrame(const Screen& screen);
+
+    AsciicastFile& cast_;
+    uint64_t frames_;
+    uint64_t framesShown_ = 0;
+    uint64_t nowMs_ = 0;
+    TimeOfDay time_;
+    bool bellPending_ = false;
+    bool cursorVisible_ = true;
+
+    // The frame writer sends each frame to a scratch file, read back as the
+    // event's data.
+    FILE* scratch_ = nullptr;
+    std::unique_ptr<TerminalPainter> painter_;
+    std::string frame_;
+};
+
+}  // namespace devuva

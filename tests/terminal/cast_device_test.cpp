@@ -1,0 +1,91 @@
+// The cast device: every frame the program pauses on is one event at the
+// virtual clock's time, holding exactly what the frame writer sends an
+// xterm-256color terminal for it, whatever TERM and the locale say; the run
+// ends after its frames, or where it first waits for a key.
+#include "terminal/cast_device.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+#include <term.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "support/temp_dir.h"
+
+namespace devuva {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+std::string Cap(const char* name) {
+    return tigetstr(name);
+}
+// tiparm's result lasts until its next call.
+template <typename... Args>
+std::string Param(const char* name, Args... args) {
+    return tiparm(tigetstr(name), args...);
+}
+
+std::string Event(uint64_t ms, std::string_view data) {
+    std::string line = "[" + FormatSeconds(ms) + ", \"o\", ";
+    AppendJsonString(line, data);
+    return line + "]\n";
+}
+
+// The cast's events, its header line left out.
+std::string Events(const std::string& cast) {
+    return cast.substr(cast.find('\n') + 1);
+}
+
+TEST(CastDevice, EachFrameIsAnEventOfWhatTheFrameWriterSendsAtItsTime) {
+    TempDir dir;
+    // TERM is never looked at, and the glyphs are UTF-8 in this process's C
+    // locale too.
+    const std::string term = std::getenv("TERM") != nullptr ? std::getenv("TERM") : "";
+    setenv("TERM", "dumb", 1);
+    AsciicastFile cast;
+    ASSERT_EQ(cast.Start("run.cast", {.term = CastDevice::kTerm, .title = "t"}), 0);
+    std::string expected;
+    {
+        CastDevice device(cast, 0);
+        Console console(device);
+        console.SetCursorShape(0x30, 0);
+        console.PauseMs(250);
+        expected += Event(0, Cap("civis") + Cap("sgr0") + Cap("op") + Cap("clear") +
+                                 Param("setaf", 7) + Param("setab", 0) + Cap("clear"));
+        console.MoveCursor(10, 5);
+        console.WriteChar(0xFE);
+        console.PauseMs(250);
+        expected += Event(250, Param("cup", 4, 9) + "\u25A0");
+        console.PauseMs(250);
+        expected += Event(500, "");
+        console.SetTextColour(14);
+        console.WriteText("A");
+        EXPECT_THROW(console.GetKey(), RunShown);
+        expected += Event(750, Param("setaf", 11) + "A");
+        EXPECT_EQ(device.framesShown(), 4u);
+    }
+    setenv("TERM", term.c_str(), 1);
+    ASSERT_EQ(cast.Finish(), 0);
+    EXPECT_EQ(Events(ReadFile("run.cast")), expected);
+}
+
+TEST(CastDevice, ARunOfSoManyFramesEndsAtTheLastFramesPause) {
+    TempDir dir;
+    AsciicastFile cast;
+    ASSERT_EQ(cast.Start("run.cast", {.term = CastDevice::kTerm, .title = "t"}), 0);
+    CastDevice device(cast, 3);
+    Console console(device);
+    console.PauseMs(100);
+    console.PauseMs(100);
+    EXPECT_FALSE(console.KeyWaiting());
+    EXPECT_THROW(console.PauseMs(100), RunShown);
+    EXPECT_EQ(device.framesShown(), 3u);
+    EXPECT_EQ(device.nowMs(), 300u);
+}
+
+}  // namespace
+}  // namespace devuva
