@@ -9,16 +9,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <string>
 
 #include "console/device.h"
 #include "file/asciicast_file.h"
+#include "terminal/frame_writer.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace devuva {
-
-class TerminalPainter;
 
 class CastDevice : public Device {
   public:
@@ -28,7 +25,6 @@ class CastDevice : public Device {
     // waiting for a key. Throws TerminalError when the terminal's terminfo
     // entry cannot be read.
     CastDevice(AsciicastFile& cast, uint64_t frames);
-    ~CastDevice() override;
 
     // Draws nothing: what a cast holds is the frames the program paused on.
     void Show(const Screen&) override {}
@@ -54,12 +50,8 @@ class CastDevice : public Device {
     TimeOfDay time_;
     bool bellPending_ = false;
     bool cursorVisible_ = true;
-
-    // The frame writer sends each frame to a scratch file, read back as the
-    // event's data.
-    FILE* scratch_ = nullptr;
-    std::unique_ptr<TerminalPainter> painter_;
-    std::string frame_;
+    TerminalCapabilities caps_;
+    FrameWriter writer_;
 };
 
 }  // namespace devuva

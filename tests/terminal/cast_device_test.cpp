@@ -4,15 +4,15 @@
 // ends after its frames, or where it first waits for a key.
 #include "terminal/cast_device.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
-#include <term.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "support/temp_dir.h"
+#include "terminal/terminfo.h"
 
 namespace devuva {
 namespace {
@@ -20,13 +20,14 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::TempDir;
 
-std::string Cap(const char* name) {
-    return tigetstr(name);
-}
-// tiparm's result lasts until its next call.
-template <typename... Args>
-std::string Param(const char* name, Args... args) {
-    return tiparm(tigetstr(name), args...);
+// One of the entry's own strings, to say what a frame must hold; parameters
+// are filled in when given.
+std::string Xterm(const char* name, std::optional<int> first = {}, int second = 0) {
+    if (terminfo::Load(CastDevice::kTerm, -1) != terminfo::Loaded::kYes) std::abort();
+    std::string text = terminfo::String(name);
+    if (first) text = terminfo::Format(text.c_str(), *first, second);
+    terminfo::Release();
+    return text;
 }
 
 std::string Event(uint64_t ms, std::string_view data) {
@@ -54,18 +55,18 @@ TEST(CastDevice, EachFrameIsAnEventOfWhatTheFrameWriterSendsAtItsTime) {
         Console console(device);
         console.SetCursorShape(0x30, 0);
         console.PauseMs(250);
-        expected += Event(0, Cap("civis") + Cap("sgr0") + Cap("op") + Cap("clear") +
-                                 Param("setaf", 7) + Param("setab", 0) + Cap("clear"));
+        expected += Event(0, Xterm("civis") + Xterm("sgr0") + Xterm("op") + Xterm("clear") +
+                                 Xterm("setaf", 7) + Xterm("setab", 0) + Xterm("clear"));
         console.MoveCursor(10, 5);
         console.WriteChar(0xFE);
         console.PauseMs(250);
-        expected += Event(250, Param("cup", 4, 9) + "\u25A0");
+        expected += Event(250, Xterm("cup", 4, 9) + "\u25A0");
         console.PauseMs(250);
         expected += Event(500, "");
         console.SetTextColour(14);
         console.WriteText("A");
         EXPECT_THROW(console.GetKey(), RunShown);
-        expected += Event(750, Param("setaf", 11) + "A");
+        expected += Event(750, Xterm("setaf", 11) + "A");
         EXPECT_EQ(device.framesShown(), 4u);
     }
     setenv("TERM", term.c_str(), 1);
