@@ -2,12 +2,13 @@
 // chooses UTF-8 or not and whether keys are taken after every byte (as the
 // terminal device does) or left to pile up; then every pair is one byte and
 // the milliseconds since the one before. Every byte yields keys or is dropped:
-// at most two events a byte, Ctrl-C always the break and never a key, a plain
+// at most an Esc and a character's form a byte, Ctrl-C always the break and never a key, a plain
 // byte met with nothing pending exactly what it stands for, and once time has
 // run out nothing is left waiting.
 #include <cstddef>
 #include <cstdint>
 
+#include "console/typed_text.h"
 #include "fuzz_check.h"
 #include "terminal/key_decoder.h"
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1 || size > 1 + 2 * kMaxBytes) return -1;
     const bool utf8 = (data[0] & 1) != 0;
     const bool takeEachTime = (data[0] & 2) == 0;
-    KeyDecoder decoder(utf8);
+    KeyDecoder decoder(utf8 ? "UTF-8" : "ANSI_X3.4-1968");
     uint64_t nowMs = 1000;
     std::size_t breaksFed = 0;
     std::size_t breaksSeen = 0;
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         while (count < KeyDecoder::kEventCapacity && decoder.Next(events[count]))
             ++count;
         FUZZ_CHECK(!decoder.HasEvents());
-        FUZZ_CHECK(count <= 2);
+        FUZZ_CHECK(count <= 1 + devuva::Cp437Form::kCapacity);
         for (std::size_t i = 0; i < count; ++i)
             check(events[i]);
         if (known) {

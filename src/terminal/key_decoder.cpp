@@ -4,9 +4,10 @@
 #include "terminal/key_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "console/cp437.h"
 #include "console/scan_codes.h"
+#include "console/typed_text.h"
 
 namespace devuva {
 
@@ -109,6 +110,9 @@ std::optional<scan::NamedKey> LetterKey(uint8_t final) {
 
 }  // namespace
 
+KeyDecoder::KeyDecoder(const char* codeset)
+    : utf8_(std::strcmp(codeset, "UTF-8") == 0), codeset_(codeset) {}
+
 void KeyDecoder::Emit(KeyEvent event) {
     // Nobody is taking events; a break still must not be lost.
     if (!events_.Push(event) && event.isBreak) events_.Newest() = event;
@@ -121,6 +125,7 @@ std::optional<uint64_t> KeyDecoder::Deadline() const {
 
 void KeyDecoder::Timeout(uint64_t nowMs) {
     if (state_ == State::kGround || nowMs < lastByteMs_ + kEscapeTimeoutMs) return;
+    if (state_ == State::kCodeset) codeset_.Reset();
     if (state_ == State::kEscape) {
         EmitChar(kEsc);
     } else if (state_ == State::kSs3 && paramCount_ == 0 && !malformed_) {
@@ -128,7 +133,7 @@ void KeyDecoder::Timeout(uint64_t nowMs) {
         EmitScan(scan::OfAlt('O'));
     }
     state_ = State::kGround;
-    discardUtf8_ = false;
+    discardCharacter_ = false;
 }
 
 void KeyDecoder::Feed(uint8_t byte, uint64_t nowMs) {
@@ -160,6 +165,9 @@ void KeyDecoder::Feed(uint8_t byte, uint64_t nowMs) {
         case State::kUtf8:
             InUtf8(byte, nowMs);
             break;
+        case State::kCodeset:
+            InCodeset(byte, nowMs);
+            break;
     }
 }
 
@@ -172,8 +180,9 @@ void KeyDecoder::StartSequence(State state, uint64_t nowMs) {
 }
 
 void KeyDecoder::Abandon(uint8_t byte, uint64_t nowMs) {
+    if (state_ == State::kCodeset) codeset_.Reset();
     state_ = State::kGround;
-    discardUtf8_ = false;
+    discardCharacter_ = false;
     Ground(byte, nowMs);
 }
 
@@ -202,7 +211,11 @@ void KeyDecoder::Ground(uint8_t byte, uint64_t nowMs) {
         EmitChar(byte);
         return;
     }
-    if (!utf8_) return;
+    if (!utf8_) {
+        StartSequence(State::kCodeset, nowMs);
+        InCodeset(byte, nowMs);
+        return;
+    }
     // A UTF-8 lead byte says how many continuation bytes follow; C0, C1 and
     // F5-FF never lead a well-formed character.
     if (byte >= 0xC2 && byte <= 0xDF) {
@@ -231,15 +244,31 @@ void KeyDecoder::InUtf8(uint8_t byte, uint64_t nowMs) {
     utf8Value_ = (utf8Value_ << 6) | (byte & 0x3Fu);
     if (--utf8Left_ > 0) return;
     state_ = State::kGround;
-    const bool discard = discardUtf8_;
-    discardUtf8_ = false;
     const bool wellFormed = utf8Value_ >= utf8Min_ && utf8Value_ <= 0x10FFFF &&
                             !(utf8Value_ >= 0xD800 && utf8Value_ <= 0xDFFF);
-    if (discard || !wellFormed) return;
-    // The glyphs of codes below 32 and of 127 (a smiley, a note, an arrow)
-    // would arrive as control keys, Enter or Ctrl-A, which nobody typed.
-    const auto code = Cp437FromUnicode(utf8Value_);
-    if (code && *code >= 32 && *code != 127) EmitChar(*code);
+    if (wellFormed) EmitCharacter(utf8Value_);
+    discardCharacter_ = false;
+}
+
+void KeyDecoder::InCodeset(uint8_t byte, uint64_t nowMs) {
+    if (IsControl(byte)) {
+        Abandon(byte, nowMs);
+        return;
+    }
+    CodesetDecoder::Characters characters;
+    const std::size_t count = codeset_.Feed(byte, characters);
+    for (std::size_t i = 0; i < count; ++i)
+        EmitCharacter(characters[i]);
+    if (!codeset_.Pending()) {
+        state_ = State::kGround;
+        discardCharacter_ = false;
+    }
+}
+
+void KeyDecoder::EmitCharacter(char32_t character) {
+    if (discardCharacter_) return;
+    for (const uint8_t code : Cp437FormOf(character))
+        EmitChar(code);
 }
 
 void KeyDecoder::AfterEscape(uint8_t byte, uint64_t nowMs) {
@@ -264,8 +293,9 @@ void KeyDecoder::AfterEscape(uint8_t byte, uint64_t nowMs) {
     }
     if (byte >= 0x80) {
         // Alt with a non-ASCII character has no scan code: drop the character.
+        discardCharacter_ = true;
         Ground(byte, nowMs);
-        discardUtf8_ = state_ == State::kUtf8;
+        if (state_ == State::kGround) discardCharacter_ = false;
         return;
     }
     EmitScan(scan::OfAlt(byte));

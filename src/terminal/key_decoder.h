@@ -4,8 +4,10 @@
 // the time they arrived, time alone comes in with Timeout, and nothing here
 // reads a clock or a file.
 //
-// What is understood: printable ASCII as typed; UTF-8 characters as their
-// code page 437 code (dropped without one); CR and LF as Enter (13); DEL and
+// What is understood: printable ASCII as typed; the other characters of the
+// locale's character set as their code page 437 form (console/typed_text.h:
+// the code, or the keys of a transliteration, or nothing), UTF-8 decoded
+// here and any other set through the C library; CR and LF as Enter (13); DEL and
 // BS as Backspace (8); other control codes as themselves, except byte 3
 // (Ctrl-C), which is the break request and never a key. An Esc alone counts
 // once kEscapeTimeoutMs pass with nothing after it; Esc followed at once by a
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/codeset_decoder.h"
 #include "console/keyboard.h"
 #include "runtime/ring_buffer.h"
 
@@ -37,11 +40,12 @@ class KeyDecoder {
   public:
     // How long an Esc waits for what follows before it counts as the Esc key.
     static constexpr uint64_t kEscapeTimeoutMs = 50;
-    // Events held until taken; one byte yields at most two.
+    // Events held until taken; one byte yields at most an Esc and the form of
+    // a character.
     static constexpr std::size_t kEventCapacity = 64;
 
-    // utf8: bytes 80h-FFh are UTF-8; otherwise they are dropped.
-    explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+    // codeset: the locale's character set, as nl_langinfo(CODESET) names it.
+    explicit KeyDecoder(const char* codeset = "UTF-8");
 
     void Feed(uint8_t byte, uint64_t nowMs);
     // Lets time pass: an Esc waiting since kEscapeTimeoutMs or more becomes the
@@ -62,6 +66,7 @@ class KeyDecoder {
         kLinuxFKey,  // after ESC [ [
         kSs3,        // after ESC O
         kUtf8,       // inside a UTF-8 character
+        kCodeset,    // inside a character of another character set
     };
     static constexpr std::size_t kMaxParams = 4;
 
@@ -70,6 +75,8 @@ class KeyDecoder {
     void InCsi(uint8_t byte, uint64_t nowMs);
     void InSs3(uint8_t byte, uint64_t nowMs);
     void InUtf8(uint8_t byte, uint64_t nowMs);
+    void InCodeset(uint8_t byte, uint64_t nowMs);
+    void EmitCharacter(char32_t character);
     void FinishCsi(uint8_t final);
     void StartSequence(State state, uint64_t nowMs);
     void Abandon(uint8_t byte, uint64_t nowMs);
@@ -82,14 +89,15 @@ class KeyDecoder {
     void Emit(KeyEvent event);
 
     bool utf8_;
+    CodesetDecoder codeset_;
     State state_ = State::kGround;
     uint64_t lastByteMs_ = 0;
 
     // The sequence being read.
     std::array<uint16_t, kMaxParams> params_{};
-    std::size_t paramCount_ = 0;  // parameters begun, at most kMaxParams
-    bool malformed_ = false;      // dropped once it ends
-    bool discardUtf8_ = false;    // an Alt chord with a non-ASCII character
+    std::size_t paramCount_ = 0;     // parameters begun, at most kMaxParams
+    bool malformed_ = false;         // dropped once it ends
+    bool discardCharacter_ = false;  // an Alt chord with a non-ASCII character
     char32_t utf8Value_ = 0;
     int utf8Left_ = 0;
     char32_t utf8Min_ = 0;  // below this the character was written too long

@@ -3,6 +3,7 @@
 // told the same clock, in milliseconds.
 #include "terminal/terminal_device.h"
 
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -64,7 +65,8 @@ timespec Minus(const timespec& later, const timespec& earlier) {
 TerminalDevice::TerminalDevice()
     : faultGuard_(session_.OriginalModes(), session_.Capabilities()),
       writer_(session_.Capabilities(), session_.Size()),
-      decoder_(session_.Utf8()) {}
+      // The session has set the locale by now.
+      decoder_(nl_langinfo(CODESET)) {}
 
 TerminalDevice::~TerminalDevice() {
     Release();

@@ -36,8 +36,8 @@ std::vector<KeyEvent> Drain(KeyDecoder& decoder) {
 
 // All bytes arrive together at 0 ms; then enough time passes for anything
 // left waiting to settle.
-std::vector<KeyEvent> Decode(const std::string& bytes, bool utf8 = true) {
-    KeyDecoder decoder(utf8);
+std::vector<KeyEvent> Decode(const std::string& bytes, const char* codeset = "UTF-8") {
+    KeyDecoder decoder(codeset);
     std::vector<KeyEvent> events;
     for (char byte : bytes) {
         decoder.Feed(static_cast<uint8_t>(byte), 0);
@@ -151,10 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"BlackSquare", "\xe2\x96\xa0", {Ch(0xFE)}},
         DecodeCase{"BoxDrawing", "\xe2\x95\x90", {Ch(0xCD)}},
         DecodeCase{"NoBreakSpace", "\xc2\xa0", {Ch(0xFF)}},
-        DecodeCase{"EuroHasNoCodeDropped",
+        DecodeCase{"EuroEntersAsThreeKeys",
                    "a\xe2\x82\xac"
                    "b",
-                   {Ch('a'), Ch('b')}},
+                   {Ch('a'), Ch('E'), Ch('U'), Ch('R'), Ch('b')}},
+        DecodeCase{"LetterWithoutCodeTransliterated", "\xc5\x99", {Ch('r')}},
+        DecodeCase{"WithoutAnyFormDropped", "\xe6\x97\xa5?", {Ch('?')}},
         DecodeCase{"EmojiDropped", "\xf0\x9f\x98\x80x", {Ch('x')}},
         // A note is the glyph of 13 and a smiley that of 1: no Enter, no Ctrl-A.
         DecodeCase{"ControlCodeGlyphsDropped", "\xe2\x99\xaa\xe2\x98\xba\xe2\x8c\x82x", {Ch('x')}},
@@ -187,7 +189,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyDecoder, OutsideUtf8HighBytesAreDropped) {
-    EXPECT_EQ(Decode("\xc3\xa9x\xe9", false), std::vector<KeyEvent>{Ch('x')});
+    EXPECT_EQ(Decode("\xc3\xa9x\xe9", "ANSI_X3.4-1968"), std::vector<KeyEvent>{Ch('x')});
+}
+
+// Another character set decodes through the C library; what follows is as in
+// UTF-8: the form of the character, Alt with it dropped, an unfinished one
+// dropped once its wait is over.
+TEST(KeyDecoder, OtherCharacterSetsDecodeToTheirForms) {
+    // ISO 8859-2: 0xF8 is "ř", 0xE9 "é". EUC-JP: 0xA3 0xC1 is a full-width
+    // "A", 0xC6 0xFC is "日", which has no form, and a lone 0xA4 waits for more.
+    EXPECT_EQ(Decode("\xf8\xe9x", "ISO-8859-2"),
+              (std::vector<KeyEvent>{Ch('r'), Ch(0x82), Ch('x')}));
+    EXPECT_EQ(Decode("\x1b\xe9x", "ISO-8859-2"), std::vector<KeyEvent>{Ch('x')});
+    EXPECT_EQ(Decode("\xa3\xc1\xc6\xfcx\xa4", "EUC-JP"), (std::vector<KeyEvent>{Ch('A'), Ch('x')}));
+    EXPECT_EQ(Decode("\xa4\x1b[A", "EUC-JP"), std::vector<KeyEvent>{Sc(0x48)});
 }
 
 // The Esc key counts once 50 ms pass without a follower; within the wait the

@@ -1,0 +1,314 @@
+// The option table. A new option is a row here and a case in ApplyOption; a
+// long-only option takes an id above 255, which getopt_long returns for it.
+// getopt_long is told opterr = 0 and a leading ":" so that it reports
+// nothing itself and tells a missing value (":") from an unknown option
+// ("?").
+#include "control/command_line.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/typed_text.h"
+
+#ifndef DEVUVA_VERSION
+#error "DEVUVA_VERSION is set by the build from the project's version"
+#endif
+
+namespace devuva {
+
+namespace {
+
+// How an option shows in the synopsis line.
+enum class Synopsis : uint8_t {
+    kOwn,         // [-m N]
+    kOrPrevious,  // joins the one before: [-l | -r]
+    kNone,        // not in the synopsis (-h, -V)
+};
+
+struct OptionSpec {
+    int id;                 // the short letter, or above 255 for a long-only option
+    const char* longName;   // without "--"
+    const char* valueName;  // nullptr for an option without a value
+    const char* help;
+    Synopsis synopsis;
+};
+
+constexpr std::array kOptions = {
+    OptionSpec{'m', "mode", "N", "colour mode 0 to 3 (answers the first question)", Synopsis::kOwn},
+    OptionSpec{'l', "live", nullptr,
+               "a live run (answers the second question as any key but Enter)", Synopsis::kOwn},
+    OptionSpec{'r', "replay", nullptr, "replay the record (answers it as Enter)",
+               Synopsis::kOrPrevious},
+    OptionSpec{'x', "cross", nullptr, "show the \"X\" (answers the third question as \"0\")",
+               Synopsis::kOwn},
+    OptionSpec{'t', "text", "TEXT",
+               "show TEXT (answers it as another key, then TEXT at the message prompt)",
+               Synopsis::kOrPrevious},
+    OptionSpec{'f', "record", "FILE",
+               "the record file; default \"Devuva.pos\" in the current directory", Synopsis::kOwn},
+    OptionSpec{'d', "delay", "MS", "the pause after each frame, 10 to 10000 ms; default 100",
+               Synopsis::kOwn},
+    OptionSpec{'s', "saver", nullptr,
+               "any key ends the run at once, the record kept (exit status 0)", Synopsis::kOwn},
+    OptionSpec{'h', "help", nullptr, "this text on standard output, exit status 0",
+               Synopsis::kNone},
+    OptionSpec{'V', "version", nullptr,
+               "\"devuva " DEVUVA_VERSION
+               "\" (the program's version) on standard output, exit status 0",
+               Synopsis::kNone},
+};
+
+constexpr uint16_t kMinDelayMs = 10;
+constexpr uint16_t kMaxDelayMs = 10000;
+constexpr uint8_t kModes = 4;
+
+bool IsShort(const OptionSpec& spec) {
+    return spec.id < 256;
+}
+
+std::string ShortOptions() {
+    std::string letters = ":";
+    for (const OptionSpec& spec : kOptions) {
+        if (!IsShort(spec)) continue;
+        letters.push_back(static_cast<char>(spec.id));
+        if (spec.valueName != nullptr) letters.push_back(':');
+    }
+    return letters;
+}
+
+std::array<option, kOptions.size() + 1> LongOptions() {
+    std::array<option, kOptions.size() + 1> options{};
+    for (std::size_t i = 0; i < kOptions.size(); ++i)
+        options[i] = option{kOptions[i].longName,
+                            kOptions[i].valueName != nullptr ? required_argument : no_argument,
+                            nullptr, kOptions[i].id};
+    return options;
+}
+
+const OptionSpec* FindOption(int id) {
+    for (const OptionSpec& spec : kOptions)
+        if (spec.id == id) return &spec;
+    return nullptr;
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// The option as the user spelt it: "--mode" or "-m".
+std::string Spelling(const OptionSpec& spec, bool asLong) {
+    if (asLong || !IsShort(spec)) return std::string("--") + spec.longName;
+    return std::string("-") + static_cast<char>(spec.id);
+}
+
+// An element of argv that names a long option, without its "=value".
+std::string_view LongNameIn(const char* element) {
+    std::string_view name(element);
+    return name.substr(0, name.find('='));
+}
+
+std::string UnknownOption(int optionLetter, const char* element) {
+    if (optionLetter != 0) return "unknown option " + Quoted(std::string("-") + char(optionLetter));
+    const std::string_view given = LongNameIn(element);
+    std::string matches;
+    int count = 0;
+    for (const OptionSpec& spec : kOptions) {
+        if (std::string_view(spec.longName).starts_with(given.substr(2))) {
+            matches += std::string(count++ == 0 ? "" : ", ") + "--" + spec.longName;
+        }
+    }
+    if (count > 1 && given.size() > 2)
+        return "option " + Quoted(given) + " is ambiguous: " + matches;
+    return "unknown option " + Quoted(given);
+}
+
+// Decimal digits only, no sign and no blanks; false for anything else.
+bool ParseDigits(const char* text, unsigned limit, unsigned& value) {
+    if (*text == '\0') return false;
+    value = 0;
+    for (const char* at = text; *at != '\0'; ++at) {
+        if (*at < '0' || *at > '9') return false;
+        value = value * 10 + static_cast<unsigned>(*at - '0');
+        if (value > limit) value = limit + 1;  // held there, so it cannot overflow
+    }
+    return true;
+}
+
+class Reader {
+  public:
+    explicit Reader(const char* codeset) : codeset_(codeset) {}
+
+    // False once the reading is over: an answer (-h, -V) or an error.
+    bool Apply(const OptionSpec& spec, bool asLong, const char* value);
+    CommandLine& result() { return result_; }
+
+  private:
+    bool Fail(std::string reason) {
+        result_.action = CommandLine::Action::kUsageError;
+        result_.error = std::move(reason);
+        return false;
+    }
+    bool Answer(CommandLine::Action action) {
+        result_.action = action;
+        return false;
+    }
+    // -l with -r, or -x with -t: the second of a pair is an error, the same
+    // one again is not.
+    bool Exclusive(std::string& givenFirst, int& firstId, const OptionSpec& spec, bool asLong) {
+        const std::string spelling = Spelling(spec, asLong);
+        if (firstId != 0 && firstId != spec.id)
+            return Fail(Quoted(givenFirst) + " and " + Quoted(spelling) +
+                        " cannot be given together");
+        givenFirst = spelling;
+        firstId = spec.id;
+        return true;
+    }
+
+    const char* codeset_;
+    CommandLine result_;
+    std::string runGiven_, itemGiven_;
+    int runId_ = 0, itemId_ = 0;
+};
+
+bool Reader::Apply(const OptionSpec& spec, bool asLong, const char* value) {
+    RunSettings& settings = result_.settings;
+    const std::string name = Quoted(Spelling(spec, asLong));
+    switch (spec.id) {
+        case 'm':
+            if (std::strlen(value) != 1 || value[0] < '0' || value[0] >= '0' + kModes)
+                return Fail(name + " takes a mode from 0 to 3, not " + Quoted(value));
+            settings.preset.mode = static_cast<uint8_t>(value[0] - '0');
+            return true;
+        case 'l':
+        case 'r':
+            if (!Exclusive(runGiven_, runId_, spec, asLong)) return false;
+            settings.preset.replay = spec.id == 'r';
+            return true;
+        case 'x':
+            if (!Exclusive(itemGiven_, itemId_, spec, asLong)) return false;
+            settings.preset.item = Preset::Item::kCross;
+            settings.preset.text.clear();
+            return true;
+        case 't': {
+            if (!Exclusive(itemGiven_, itemId_, spec, asLong)) return false;
+            std::string text = TypedTextToCp437(value, codeset_);
+            if (text.size() > Console::kLineCapacity)
+                return Fail("the text of " + name + " is " + std::to_string(text.size()) +
+                            " characters long, more than the 126 the message prompt takes");
+            settings.preset.item = Preset::Item::kText;
+            settings.preset.text = std::move(text);
+            return true;
+        }
+        case 'f':
+            if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
+            settings.recordName = value;
+            return true;
+        case 'd': {
+            unsigned ms = 0;
+            if (!ParseDigits(value, kMaxDelayMs, ms) || ms < kMinDelayMs || ms > kMaxDelayMs)
+                return Fail(name + " takes a pause from 10 to 10000 ms, not " + Quoted(value));
+            settings.delayMs = static_cast<uint16_t>(ms);
+            return true;
+        }
+        case 's':
+            settings.saver = true;
+            return true;
+        case 'h':
+            return Answer(CommandLine::Action::kHelp);
+        case 'V':
+            return Answer(CommandLine::Action::kVersion);
+        default:
+            return Fail("option " + name + " is not handled");
+    }
+}
+
+// The help texts wrapped at word ends to fit 80 columns, in their column.
+std::string HelpLines(std::string line, std::string_view help) {
+    constexpr std::size_t kHelpColumn = 22;
+    constexpr std::size_t kWidth = 79;
+    line.resize(std::max(line.size() + 2, kHelpColumn), ' ');
+    std::string lines;
+    while (!help.empty()) {
+        std::size_t cut = help.size();
+        if (line.size() + cut > kWidth) {
+            cut = help.rfind(' ', kWidth - line.size());
+            if (cut == std::string_view::npos) cut = help.find(' ');
+            if (cut == std::string_view::npos) cut = help.size();
+        }
+        lines += line + std::string(help.substr(0, cut)) + "\n";
+        help.remove_prefix(std::min(cut + 1, help.size()));
+        line.assign(kHelpColumn, ' ');
+    }
+    return lines;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset) {
+    static const std::string shortOptions = ShortOptions();
+    static const auto longOptions = LongOptions();
+    Reader reader(codeset);
+    opterr = 0;
+    optind = 0;  // glibc: start afresh, as a second reading in one process needs
+    while (true) {
+        int longIndex = -1;
+        const int id =
+            getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), &longIndex);
+        if (id == -1) break;
+        if (id == ':') {
+            const OptionSpec* spec = FindOption(optopt);
+            const bool asLong = std::string_view(argv[optind - 1]).starts_with("--");
+            reader.result().action = CommandLine::Action::kUsageError;
+            reader.result().error = "option " + Quoted(Spelling(*spec, asLong)) + " needs a value";
+            return reader.result();
+        }
+        if (id == '?') {
+            // A known option here is a long one given a value it does not take.
+            const OptionSpec* spec = optopt != 0 ? FindOption(optopt) : nullptr;
+            reader.result().action = CommandLine::Action::kUsageError;
+            reader.result().error =
+                spec != nullptr ? "option " + Quoted(Spelling(*spec, true)) + " takes no value"
+                                : UnknownOption(optopt, argv[optind - 1]);
+            return reader.result();
+        }
+        if (!reader.Apply(*FindOption(id), longIndex >= 0, optarg)) return reader.result();
+    }
+    if (optind < argc) {
+        reader.result().action = CommandLine::Action::kUsageError;
+        reader.result().error = "unexpected argument " + Quoted(argv[optind]);
+    }
+    return reader.result();
+}
+
+std::string UsageText() {
+    std::string synopsis = "Usage: devuva";
+    std::string options;
+    for (const OptionSpec& spec : kOptions) {
+        std::string shortest = Spelling(spec, false);
+        if (spec.valueName != nullptr) shortest += std::string(" ") + spec.valueName;
+        if (spec.synopsis == Synopsis::kOwn) synopsis += " [" + shortest + "]";
+        if (spec.synopsis == Synopsis::kOrPrevious)
+            synopsis.insert(synopsis.size() - 1, " | " + shortest);
+
+        std::string line = IsShort(spec) ? std::string("  -") + static_cast<char>(spec.id) + ", "
+                                         : std::string(6, ' ');
+        line += std::string("--") + spec.longName;
+        if (spec.valueName != nullptr) line += std::string(" ") + spec.valueName;
+        options += HelpLines(std::move(line), spec.help);
+    }
+    return synopsis + "\n" +
+           "A text-mode screen saver. The options answer its three questions in advance;\n"
+           "the questions not answered are asked on the screen.\n\n" +
+           options;
+}
+
+std::string VersionText() {
+    return "devuva " DEVUVA_VERSION "\n";
+}
+
+}  // namespace devuva

@@ -1,0 +1,33 @@
+// The command line, read with getopt_long before the terminal is looked at.
+// One table of options drives both the parsing and the usage text, so the two
+// cannot drift apart. Every message is the program's own: the caller puts
+// "devuva: " in front of an error and "Try 'devuva --help'." behind it.
+#pragma once
+
+#include <string>
+
+#include "control/run_settings.h"
+
+namespace devuva {
+
+inline constexpr int kUsageStatus = 64;  // EX_USAGE
+
+struct CommandLine {
+    enum class Action { kRun, kHelp, kVersion, kUsageError };
+
+    Action action = Action::kRun;
+    RunSettings settings;
+    std::string error;  // the reason of a usage error
+};
+
+// Reads the options; -h and -V answer as soon as they are read, and the first
+// error ends the reading. A text is converted from `codeset` (the locale's
+// character set) as typed input is. argv may be reordered, as getopt_long does.
+CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset);
+
+// The usage text of --help, ending in a line end.
+std::string UsageText();
+// "devuva X.Y.Z" and a line end.
+std::string VersionText();
+
+}  // namespace devuva

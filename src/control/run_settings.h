@@ -1,0 +1,34 @@
+// What the command line sets before the saver starts: the questions answered
+// in advance, the record's place, the pause after each frame and whether any
+// key ends the run. The defaults are the program with no arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace devuva {
+
+// Answers given in advance, each set exactly as its key would set it.
+struct Preset {
+    enum class Item : uint8_t { kAsk, kCross, kText };
+
+    std::optional<uint8_t> mode;  // 0-3: the digit
+    std::optional<bool> replay;   // true: Enter; false: any other key
+    Item item = Item::kAsk;       // kCross: "0"; kText: "?", then text at the message prompt
+    std::string text;             // code page 437, at most 126 characters
+
+    bool Complete() const { return mode && replay && item != Item::kAsk; }
+    bool Empty() const { return !mode && !replay && item == Item::kAsk; }
+};
+
+struct RunSettings {
+    static constexpr uint16_t kDefaultDelayMs = 100;
+
+    Preset preset;
+    std::string recordName = "Devuva.pos";
+    uint16_t delayMs = kDefaultDelayMs;
+    bool saver = false;  // any key ends the run as the quit question's "a" does
+};
+
+}  // namespace devuva
