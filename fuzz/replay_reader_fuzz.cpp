@@ -22,7 +22,6 @@ namespace {
 // Keeps one run short: a record this long has at most this many lines, and
 // the program draws one frame for every two.
 constexpr std::size_t kMaxRecord = 4096;
-constexpr uint64_t kFrameMs = 100;
 
 std::string ReadRecord() {
     std::ifstream in(devuva::kRecordName, std::ios::binary);
@@ -40,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     // Every frame but the last pauses once, so the key comes after any replay
     // that keeps to its lines; one that does not runs into the stop.
-    const uint64_t keyAtMs = (size + 10) * kFrameMs;
+    const uint64_t keyAtMs = (size + 10) * devuva::kFrameMs;
     ScriptedDevice device;
-    device.Type("0\r0").TypeAt(keyAtMs, " ").StopAt(keyAtMs + 10 * kFrameMs);
+    device.Type("0\r0").TypeAt(keyAtMs, " ").StopAt(keyAtMs + 10 * devuva::kFrameMs);
     Console console(device);
     SaverState state;
     Random random;

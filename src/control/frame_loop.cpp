@@ -38,7 +38,7 @@ void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
     }
 }
 
-void DrawFrame(SaverState& state, Console& console, Random& random) {
+void DrawFrame(SaverState& state, Console& console, Random& random, const RunSettings& settings) {
     Item& item = state.item;
     ApplyColourMode(state.colouring, console, random);
     // A message is centred on the position by moving the position itself, every
@@ -63,8 +63,11 @@ void DrawFrame(SaverState& state, Console& console, Random& random) {
     } else if (RecordAtEnd(state.record)) {
         EndReplay(state.record, console);
     }
-    if (console.KeyWaiting()) HandleKey(state, console, console.GetKey());
-    console.PauseMs(kFrameMs);
+    if (console.KeyWaiting()) {
+        if (settings.saver) EndAtAnyKey(state.record, console);
+        HandleKey(state, console, console.GetKey());
+    }
+    console.PauseMs(settings.delayMs);
 }
 
 void HandleKey(SaverState& state, Console& console, uint8_t key) {
@@ -98,6 +101,16 @@ void AskToQuit(SaverState& state, Console& console) {
     console.EndProgram(0);
 }
 
+void EndAtAnyKey(Record& record, Console& console) {
+    // A key without a character ends it with its first half; the scan code
+    // left behind is never read.
+    console.GetKey();
+    ResetScreen(console);
+    ShowCursor(console);
+    CloseRecord(record);
+    console.EndProgram(0);
+}
+
 void EndReplay(Record& record, Console& console) {
     // The last frame stays on the screen until the key comes.
     console.GetKey();
@@ -108,7 +121,8 @@ void EndReplay(Record& record, Console& console) {
     console.EndProgram(0);
 }
 
-void RunFrameLoop(SaverState& state, Console& console, Random& random) {
+void RunFrameLoop(SaverState& state, Console& console, Random& random,
+                  const RunSettings& settings) {
     while (true) {
         Item& item = state.item;
         if (state.replaying) {
@@ -120,7 +134,7 @@ void RunFrameLoop(SaverState& state, Console& console, Random& random) {
         // border rules waits for the next run.
         const uint8_t frames = item.runLength;
         for (item.stepIndex = 1; frames != 0; ++item.stepIndex) {
-            DrawFrame(state, console, random);
+            DrawFrame(state, console, random, settings);
             if (item.stepIndex == frames) break;
         }
     }

@@ -9,6 +9,9 @@
 
 namespace devuva {
 
+// The pause after each frame when the command line sets none.
+inline constexpr uint16_t kFrameMs = 100;
+
 // Answers given in advance, each set exactly as its key would set it.
 struct Preset {
     enum class Item : uint8_t { kAsk, kCross, kText };
@@ -23,11 +26,9 @@ struct Preset {
 };
 
 struct RunSettings {
-    static constexpr uint16_t kDefaultDelayMs = 100;
-
     Preset preset;
     std::string recordName = "Devuva.pos";
-    uint16_t delayMs = kDefaultDelayMs;
+    uint16_t delayMs = kFrameMs;
     bool saver = false;  // any key ends the run as the quit question's "a" does
 };
 

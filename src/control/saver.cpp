@@ -11,24 +11,26 @@ namespace devuva {
 
 namespace {
 
-[[noreturn]] void StartAndRun(SaverState& state, Console& console, Random& random) {
+[[noreturn]] void StartAndRun(SaverState& state, Console& console, Random& random,
+                              const RunSettings& settings) {
     state.banner.blinkCount = 0;
     state.replaying = false;
-    BindRecord(state.record);
-    RunSetupDialogue(state, console);
+    BindRecord(state.record, settings.recordName);
+    RunSetupDialogue(state, console, settings.preset);
     if (!state.replaying) CreateRecord(state.record);
     SeedRandom(random, console.device().Now());
     PickStart(state.item, random);
     state.colouring.colour = palette::kLightGrey;
     if (state.replaying) CountRecordLines(state.record, state.progress);
-    RunFrameLoop(state, console, random);
+    RunFrameLoop(state, console, random, settings);
 }
 
 }  // namespace
 
-ProgramEnd RunSaver(SaverState& state, Console& console, Random& random) {
+ProgramEnd RunSaver(SaverState& state, Console& console, Random& random,
+                    const RunSettings& settings) {
     try {
-        StartAndRun(state, console, random);
+        StartAndRun(state, console, random, settings);
     } catch (const Ending& ending) {
         switch (ending.cause) {
             case Ending::Cause::kBreakTyped:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "control/run_settings.h"
 #include "runtime/ending.h"
 #include "runtime/random.h"
 #include "state/saver_state.h"
@@ -13,6 +14,8 @@ namespace devuva {
 // the terminal's loss the record's appended bytes are written out first, so
 // it holds whole frames; after a fatal I/O error they are lost, as the report
 // says.
-ProgramEnd RunSaver(SaverState& state, Console& console, Random& random);
+// The settings default to the program without arguments.
+ProgramEnd RunSaver(SaverState& state, Console& console, Random& random,
+                    const RunSettings& settings = {});
 
 }  // namespace devuva

@@ -7,9 +7,10 @@ namespace devuva {
 
 namespace {
 constexpr uint8_t kEnter = 13;
+constexpr uint8_t kAnotherKey = ' ';  // what a live run answered in advance stands for
 }  // namespace
 
-void RunSetupDialogue(SaverState& state, Console& console) {
+void RunSetupDialogue(SaverState& state, Console& console, const Preset& preset) {
     console.ClearScreen();
     console.WriteLine("Sporic v textovem rezimu");
     console.WriteText("0 - Konec; Pro mody 0 a 3 plati: +/-  zmena barvy");
@@ -19,14 +20,14 @@ void RunSetupDialogue(SaverState& state, Console& console) {
     // Only "0" to "3" end the loop, as characters or as the scan code of a
     // key without one (Alt+B, Alt+N, Alt+M); the rest are taken silently.
     do {
-        state.lastKey = console.GetKey();
+        state.lastKey = preset.mode ? static_cast<uint8_t>('0' + *preset.mode) : console.GetKey();
         state.colouring.colourMode = static_cast<uint8_t>(state.lastKey - '0');
     } while (state.colouring.colourMode >= 4);
     console.WriteChar(state.lastKey);
 
     console.MoveCursor(3, 6);
     console.WriteText("Pokud chcete zopakovat ulozeny zaznam, stisknete Enter");
-    state.lastKey = console.GetKey();
+    state.lastKey = preset.replay ? (*preset.replay ? kEnter : kAnotherKey) : console.GetKey();
     if (state.lastKey == kEnter) {
         state.replaying = true;
         CheckRecording(state, console);
@@ -34,15 +35,32 @@ void RunSetupDialogue(SaverState& state, Console& console) {
 
     console.MoveCursor(3, 8);
     console.WriteText("Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') > ");
-    // Whatever came is echoed; a control code acts on the cursor.
-    state.lastKey = console.GetKey();
+    // Whatever came is echoed; a control code acts on the cursor. A message
+    // given in advance is answered with "?", the key this prompt names for one.
+    switch (preset.item) {
+        case Preset::Item::kCross:
+            state.lastKey = '0';
+            break;
+        case Preset::Item::kText:
+            state.lastKey = '?';
+            break;
+        case Preset::Item::kAsk:
+            state.lastKey = console.GetKey();
+            break;
+    }
     console.WriteChar(state.lastKey);
     if (state.lastKey == '0') {
         state.shownText.Assign("X");
     } else {
         console.MoveCursor(3, 9);
         console.WriteText("Napiste Vas text > ");
-        state.shownText = console.ReadLine();
+        if (preset.item == Preset::Item::kText) {
+            // As the line input echoes a typed line ended with Enter.
+            console.WriteLine(preset.text);
+            state.shownText.Assign(preset.text);
+        } else {
+            state.shownText = console.ReadLine();
+        }
     }
 
     console.ClearScreen();

@@ -1,16 +1,23 @@
 // The question screen met first: the colour mode, replay or not, and the "X"
 // or a message of the user's own. Texts are written in the start-up
 // attribute, since nothing sets a colour before the frame loop.
+//
+// A question answered on the command line is asked all the same, in its
+// turn, and answered at once with the echo its key would give. Nothing here
+// waits but for a key, and the screen reaches the terminal only where the
+// program waits: with every question answered, the question screen is never
+// seen, and the first frame follows at once.
 #pragma once
 
 #include "console/console.h"
+#include "control/run_settings.h"
 #include "state/saver_state.h"
 
 namespace devuva {
 
 // Sets colourMode, replaying, lastKey and shownText; leaves the screen
 // cleared and the cursor hidden.
-void RunSetupDialogue(SaverState& state, Console& console);
+void RunSetupDialogue(SaverState& state, Console& console, const Preset& preset = {});
 // Asked for a replay: a record that cannot be opened is reported on row 7 and
 // turns the run into a live one in mode 0.
 void CheckRecording(SaverState& state, Console& console);

@@ -27,8 +27,8 @@ void WriteLine(TextFile& file, uint8_t value) {
 
 }  // namespace
 
-void BindRecord(Record& record) {
-    record.recordFile.Bind(kRecordName);
+void BindRecord(Record& record, std::string_view name) {
+    record.recordFile.Bind(name);
 }
 
 void CreateRecord(Record& record) {

@@ -1,10 +1,11 @@
-// The position record "Devuva.pos" in the current directory: two lines a
-// frame, the column then the row, each an unsigned decimal and CR LF. These
-// are the program's operations on it; all but BindRecord and TryOpenRecord
+// The position record, "Devuva.pos" in the current directory unless the
+// command line names another file: two lines a frame, the column then the row, each an unsigned
+// decimal and CR LF. These are the program's operations on it; all but BindRecord and TryOpenRecord
 // end the program through the fatal I/O error report when they fail.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "state/saver_state.h"
 
@@ -12,7 +13,8 @@ namespace devuva {
 
 inline constexpr char kRecordName[] = "Devuva.pos";
 
-void BindRecord(Record& record);
+// Binds the record to its name, which is used as given: any path, never cut.
+void BindRecord(Record& record, std::string_view name = kRecordName);
 void CreateRecord(Record& record);
 // Opens the record for reading; returns the failure instead of reporting it.
 uint16_t TryOpenRecord(Record& record);

@@ -1,5 +1,7 @@
 // A whole run of the saver on the scripted device, in a temporary directory,
-// with a fixed time of day and so a fixed seed.
+// with a fixed time of day and so a fixed seed. SaverRig is one run; a test
+// that compares two runs makes one after the other, since each works in a
+// directory of its own. SaverRun is the fixture of a test with one run.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,30 +17,31 @@
 
 namespace devuva::testing_support {
 
-struct SaverRun : ::testing::Test {
+struct SaverRig {
     TempDir dir;
     ScriptedDevice device;
     Console console{device};
     SaverState state;
     Random random;
+    RunSettings settings;           // the program without arguments unless a test sets them
     std::optional<ProgramEnd> end;  // empty when the script ran out first
 
-    SaverRun() { device.SetTime({12, 34, 56, 78}); }
+    SaverRig() { device.SetTime({12, 34, 56, 78}); }
 
     // Runs until the program ends or the script stops it; a stopped run's
     // appended bytes are written out so the record can be read.
     void Run() {
         try {
-            end = RunSaver(state, console, random);
+            end = RunSaver(state, console, random, settings);
         } catch (const ScriptExhausted&) {
             state.record.recordFile.SaveBuffered();
         }
     }
 
     // The numbers of the record file, in order.
-    static std::vector<int> RecordNumbers() {
+    static std::vector<int> RecordNumbers(const std::string& name = "Devuva.pos") {
         std::vector<int> numbers;
-        const std::string bytes = ReadFile("Devuva.pos");
+        const std::string bytes = ReadFile(name);
         std::size_t at = 0;
         while (at < bytes.size()) {
             const std::size_t crlf = bytes.find("\r\n", at);
@@ -55,6 +58,10 @@ struct SaverRun : ::testing::Test {
         SeedRandom(seeded, device.Now());
         return seeded;
     }
+};
+
+struct SaverRun : ::testing::Test, SaverRig {
+    using SaverRig::Run;  // not the Test's own
 };
 
 }  // namespace devuva::testing_support

@@ -1,0 +1,231 @@
+// The command line against the keyboard: options answer the questions as the
+// keys would, so a run given its answers in advance is the same run, state
+// and record, as one whose answers were typed. Then what only options do:
+// the pause, the saver's way out and a record elsewhere.
+#include "control/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/keys.h"
+#include "support/saver_run.h"
+
+namespace devuva {
+namespace {
+
+using testing_support::Exists;
+using testing_support::ReadFile;
+using testing_support::SaverRig;
+using testing_support::SaverRun;
+using testing_support::WriteFile;
+
+constexpr char kThreeFrames[] = "10\r\n5\r\n11\r\n6\r\n12\r\n7\r\n";
+
+RunSettings Parsed(std::vector<std::string> args) {
+    args.insert(args.begin(), "devuva");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const CommandLine line = ParseCommandLine(static_cast<int>(args.size()), argv.data(), "UTF-8");
+    EXPECT_EQ(line.action, CommandLine::Action::kRun) << line.error;
+    return line.settings;
+}
+
+// Every field of the state but the record's handle, in one line to compare.
+std::string Summary(const SaverState& s) {
+    std::ostringstream out;
+    out << "pos " << +s.item.posX << "," << +s.item.posY << " dir " << +s.item.direction << " run "
+        << +s.item.runLength << " step " << +s.item.stepIndex << " mode " << +s.colouring.colourMode
+        << " colour " << +s.colouring.colour << " lastKey " << +s.lastKey << " text '"
+        << s.shownText.View() << "' replaying " << s.replaying << " played "
+        << s.progress.framesPlayed << " lines " << s.progress.recordLines << " blink "
+        << +s.banner.blinkPhase << "/" << s.banner.blinkCount << " percent "
+        << +s.banner.percentDone;
+    return out.str();
+}
+
+struct Outcome {
+    std::string state;
+    std::string record;
+    int status = -1;
+};
+
+// A run given `answers` as keys at once, then "0" and "a" at 450 and 460 ms.
+Outcome RunWith(const RunSettings& settings, std::string_view answers, bool recordExists) {
+    auto rig = std::make_unique<SaverRig>();
+    if (recordExists) WriteFile("Devuva.pos", kThreeFrames);
+    rig->settings = settings;
+    rig->device.Type(answers).TypeAt(450, "0").TypeAt(460, "a");
+    rig->Run();
+    return {Summary(rig->state), ReadFile("Devuva.pos"), rig->end ? rig->end->status : -1};
+}
+
+struct PresetCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string rest = {};  // the keys the run with options still needs
+    std::string typed;      // the keys that answer the same without options
+    bool recordExists = false;
+    friend void PrintTo(const PresetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Preset : public testing::TestWithParam<PresetCase> {};
+
+TEST_P(Preset, SetsTheStateAndTheRecordAsTypedAnswersDo) {
+    const PresetCase& c = GetParam();
+    const Outcome withOptions = RunWith(Parsed(c.args), c.rest, c.recordExists);
+    const Outcome typed = RunWith(RunSettings{}, c.typed, c.recordExists);
+    EXPECT_EQ(withOptions.state, typed.state);
+    EXPECT_EQ(withOptions.record, typed.record);
+    EXPECT_EQ(withOptions.status, 0);
+    EXPECT_EQ(typed.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Preset,
+    testing::Values(
+        PresetCase{.name = "LiveCross", .args = {"-m", "2", "-l", "-x"}, .typed = "2 0"},
+        PresetCase{.name = "LongForms",
+                   .args = {"--mode=3", "--live", "--text", "Ahoj"},
+                   .typed = "3 ?Ahoj\r"},
+        PresetCase{.name = "ClusteredShortForms", .args = {"-lxm1"}, .typed = "1 0"},
+        PresetCase{
+            .name = "Replay", .args = {"-m1", "-r", "-x"}, .typed = "1\r0", .recordExists = true},
+        PresetCase{.name = "LastOneCounts",
+                   .args = {"-m1", "-m", "0", "-tA", "-t", "Hi", "-l", "-l"},
+                   .typed = "0 ?Hi\r"},
+        PresetCase{.name = "EmptyText", .args = {"-m0", "-l", "-t", ""}, .typed = "0 ?\r"},
+        PresetCase{.name = "TextConvertedAsTheKeyboardDoes",
+                   .args = {"-m3", "-l", "-t", "P\u0159\u00edli\u0161 \u20ac\ta"},
+                   .typed = "3 ?Pr\xa1lis EUR\ta\r"},
+        PresetCase{.name = "ModeOnly", .args = {"-m", "2"}, .rest = " 0", .typed = "2 0"},
+        PresetCase{.name = "ItemOnly", .args = {"-t", "Hi"}, .rest = "1 ", .typed = "1 ?Hi\r"},
+        PresetCase{.name = "ReplayWithoutARecordTurnsLiveInModeZero",
+                   .args = {"-r"},
+                   .rest = "30",
+                   .typed = "3\r0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string Trimmed(const Screen& screen, int row) {
+    std::string text = screen.RowText(row);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A partial preset asks the rest: the answered prompts stand with their echo
+// (and the notice of a missing record) while the first question not answered
+// waits for its key.
+TEST_F(SaverRun, AnsweredPromptsAreWrittenWithTheirEchoAndTheRestWait) {
+    settings = Parsed({"-m", "1", "-r"});
+    device.StopAt(0);
+    Run();
+    ASSERT_FALSE(end);
+    const Screen& seen = device.seenAtWait;
+    EXPECT_EQ(Trimmed(seen, 5), "  Urcete mod (0,1,2,3) > 1");
+    EXPECT_EQ(Trimmed(seen, 6), "  Pokud chcete zopakovat ulozeny zaznam, stisknete Enter");
+    EXPECT_EQ(Trimmed(seen, 7), "  Soubor DEVUVA.POS neexistuje!");
+    EXPECT_EQ(Trimmed(seen, 8), "  Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') >");
+    EXPECT_EQ(state.colouring.colourMode, 0);
+}
+
+// Every question answered: nothing waits before the first frame, and the
+// first screen shown is that frame, the question screen never.
+TEST_F(SaverRun, AllAnsweredShowsTheFirstFrameWithoutAKey) {
+    settings = Parsed({"-m", "3", "-l", "-t", "Ahoj"});
+    device.StopAt(0);
+    Run();
+    ASSERT_FALSE(end);
+    EXPECT_EQ(device.shows, 1u);
+    EXPECT_EQ(device.shown.TextDump().find("Urcete"), std::string::npos);
+    EXPECT_NE(device.shown.TextDump().find("Ahoj"), std::string::npos);
+    EXPECT_NE(device.shown.TextDump().find("Mod: 3"), std::string::npos);
+}
+
+// The pause after each frame is the one given, in a live run and a replay.
+TEST_F(SaverRun, DelayPacesEveryFrameByTheVirtualClock) {
+    settings = Parsed({"-m3", "-l", "-x", "-d", "300"});
+    device.StopAt(3000);
+    Run();
+    ASSERT_FALSE(end);
+    EXPECT_EQ(device.pauses, 11u);  // frames at 0, 300, ..., 3000
+    EXPECT_EQ(RecordNumbers().size(), 2 * device.pauses);
+
+    SaverRig replay;
+    WriteFile("Devuva.pos", kThreeFrames);
+    replay.settings = Parsed({"-m3", "-r", "-x", "-d", "300"});
+    replay.Run();  // waits for the key after the third frame
+    EXPECT_EQ(replay.device.pauses, 2u);
+    EXPECT_EQ(replay.device.nowMs, 600u);
+}
+
+// With -s the first key of any kind ends the run as the quit question's "a"
+// does: the record closed and kept, the screen cleared, status 0. Ctrl-C is
+// no key and still ends with 255.
+struct SaverKeyCase {
+    const char* name;
+    std::vector<Key> keys = {};  // at 250 ms
+    bool isBreak = false;
+    int status;
+    friend void PrintTo(const SaverKeyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SaverKeys : public SaverRun, public testing::WithParamInterface<SaverKeyCase> {};
+
+TEST_P(SaverKeys, EndTheRunAtOnce) {
+    const SaverKeyCase& c = GetParam();
+    settings = Parsed({"-s", "-m2", "-l", "-x"});
+    for (const Key key : c.keys)
+        device.PressAt(250, key);
+    if (c.isBreak) device.BreakAt(250);
+    device.StopAt(2000);
+    Run();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, c.status);
+    EXPECT_EQ(device.nowMs, 300u);  // the frame after the key's arrival ended it
+    const std::vector<int> numbers = RecordNumbers();
+    EXPECT_EQ(numbers.size(), 8u);  // four frames, all written out
+    if (c.status == 0) {
+        EXPECT_EQ(device.shown.TextDump(), Screen().TextDump());
+        EXPECT_TRUE(device.cursorVisible);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaverKeys,
+    testing::Values(SaverKeyCase{.name = "Letter", .keys = {CharKey('x')}, .status = 0},
+                    SaverKeyCase{.name = "QuitKeyAsksNothing", .keys = {CharKey('0')}, .status = 0},
+                    SaverKeyCase{
+                        .name = "KeyWithoutCharacter", .keys = {ScanKey(0x3B)}, .status = 0},
+                    SaverKeyCase{.name = "CtrlC", .isBreak = true, .status = 255}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// -f: every record operation uses the file given, wherever it is; the
+// current directory gets no record.
+TEST_F(SaverRun, RecordInAnotherDirectory) {
+    std::filesystem::create_directories("elsewhere/deeper");
+    const std::string name = (dir.path() / "elsewhere/deeper/run.pos").string();
+    settings = Parsed({"-m3", "-l", "-x", "-f", name});
+    device.TypeAt(450, "0a");
+    Run();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(RecordNumbers(name).size(), 12u);  // frames at 0 to 500 ms
+    EXPECT_FALSE(Exists("Devuva.pos"));
+
+    // Replayed from there, then deleted there by the quit question.
+    SaverRig replay;
+    replay.settings = Parsed({"-m3", "-r", "-x", "-f", name});
+    replay.device.TypeAt(250, "0n");
+    replay.Run();
+    ASSERT_TRUE(replay.end);
+    EXPECT_TRUE(replay.state.replaying);
+    EXPECT_FALSE(Exists(name));
+}
+
+}  // namespace
+}  // namespace devuva

@@ -1,0 +1,106 @@
+# The command line without a terminal: usage errors, --help, --version and a
+# replay refused for its record are all answered with standard input and
+# output not a terminal and TERM unset, and touch no record. Each usage error
+# is status 64, its reason as the first line of standard error and "Try
+# 'devuva --help'." as the second, nothing on standard output.
+set -euo pipefail
+
+if [[ $# -lt 1 || ! -x $1 ]]; then
+    echo "usage: bash $0 <path-to-devuva>" >&2
+    exit 2
+fi
+binary=$(realpath "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/devuva-usage.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL (usage_test): $*" >&2
+    exit 1
+}
+mkdir "$work/cwd"
+cd "$work/cwd"
+printf '7\r\n8\r\n' >Devuva.pos
+record_before=$(sha256sum Devuva.pos)
+
+# Runs the program as "$@" without a terminal; sets status, out and err.
+run() {
+    set +e
+    env -u TERM LANG=C.UTF-8 LC_ALL=C.UTF-8 "$binary" "$@" </dev/null >"$work/out" 2>"$work/err"
+    status=$?
+    set -e
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+
+long_text=$(printf 'a%.0s' {1..126})
+euro_text="$(printf 'a%.0s' {1..124})€"
+# arguments (one string, split on "|") and the first line of standard error
+cases=(
+    "-q|unknown option '-q'"
+    "-lq|unknown option '-q'"
+    "--bogus|unknown option '--bogus'"
+    "--re|option '--re' is ambiguous: --replay, --record"
+    "--live=1|option '--live' takes no value"
+    "-m|option '-m' needs a value"
+    "--delay|option '--delay' needs a value"
+    "-m|4|'-m' takes a mode from 0 to 3, not '4'"
+    "--mode=12|'--mode' takes a mode from 0 to 3, not '12'"
+    "-d|5|'-d' takes a pause from 10 to 10000 ms, not '5'"
+    "-d|10001|'-d' takes a pause from 10 to 10000 ms, not '10001'"
+    "-d|+100|'-d' takes a pause from 10 to 10000 ms, not '+100'"
+    "-d| 100|'-d' takes a pause from 10 to 10000 ms, not ' 100'"
+    "-l|-r|'-l' and '-r' cannot be given together"
+    "--replay|-l|'--replay' and '-l' cannot be given together"
+    "-x|-t|Hi|'-x' and '-t' cannot be given together"
+    "-f||'-f' takes a file name, not an empty one"
+    "-t|${long_text}b|the text of '-t' is 127 characters long, more than the 126 the message prompt takes"
+    "-t|${euro_text}|the text of '-t' is 127 characters long, more than the 126 the message prompt takes"
+    "-m|2|Devuva.pos|unexpected argument 'Devuva.pos'"
+    "--|-l|unexpected argument '-l'"
+    "-m|9|-h|'-m' takes a mode from 0 to 3, not '9'"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r -a fields <<<"$entry"
+    want=${fields[-1]}
+    unset 'fields[-1]'
+    run "${fields[@]}"
+    [[ $status == 64 ]] || fail "${fields[*]}: status $status, expected 64"
+    [[ $(sed -n 1p "$work/err") == "devuva: $want" ]] || fail "${fields[*]}: stderr line 1: $(sed -n 1p "$work/err")"
+    [[ $(sed -n 2p "$work/err") == "Try 'devuva --help'." ]] || fail "${fields[*]}: stderr line 2: $(sed -n 2p "$work/err")"
+    [[ $(wc -l <"$work/err") == 2 && -z $out ]] || fail "${fields[*]}: more output than the two lines"
+    [[ $(ls) == Devuva.pos && $(sha256sum Devuva.pos) == "$record_before" ]] ||
+        fail "${fields[*]}: the record was touched"
+done
+
+# 126 characters after conversion, three of them from the one "€", are no error
+# (the run then fails only for want of a terminal).
+run -t "$(printf 'a%.0s' {1..123})€"
+[[ $status == 1 && $err == "devuva: standard input and output must be a terminal" ]] ||
+    fail "126 characters: status $status, $err"
+
+# --help lists every option; -h and -V answer as soon as they are read.
+run --help
+[[ $status == 0 && -z $err ]] || fail "--help: status $status, $err"
+[[ $(head -1 <<<"$out") == "Usage: devuva [-m N] [-l | -r] [-x | -t TEXT] [-f FILE] [-d MS] [-s]" ]] ||
+    fail "--help synopsis: $(head -1 <<<"$out")"
+for option in -m,--mode -l,--live -r,--replay -x,--cross -t,--text -f,--record -d,--delay \
+    -s,--saver -h,--help -V,--version; do
+    grep -qE "^  ${option%,*}, ${option#*,}( |$)" <<<"$out" || fail "--help does not list $option"
+done
+(($(awk '{ print length }' <<<"$out" | sort -n | tail -1) <= 80)) || fail "--help is wider than 80 columns"
+run -h -m 9
+[[ $status == 0 && $out == Usage:* ]] || fail "-h before an error: status $status"
+run -V
+version=$(sed -n 's/^project(devuva .*VERSION \([0-9.]*\)).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
+[[ $status == 0 && $out == "devuva $version" && -z $err ]] || fail "-V: status $status, '$out', expected 'devuva $version'"
+
+# A replay with every question answered and no record to read: one line and
+# the file's error number, before any terminal is looked at.
+run -m 1 -r -x -f missing.pos
+[[ $status == 2 && $err == "devuva: cannot replay 'missing.pos': No such file or directory" ]] ||
+    fail "a missing record: status $status, $err"
+mkdir a-directory
+run -m 1 -r -x --record=a-directory
+[[ $status == 5 && $err == "devuva: cannot replay 'a-directory': "* ]] ||
+    fail "a directory as the record: status $status, $err"
+[[ $(sha256sum Devuva.pos) == "$record_before" ]] || fail "the record was touched"
+echo "PASS usage_test"
