@@ -1,27 +1,64 @@
-# Wraps CMake: `make`, `make run`, `make test`, `make asan`, `make bench`, `make fuzz`.
+# Wraps CMake: `make`, `make run`, `make test`, `make install`, `make uninstall`, `make asan`,
+# `make bench`, `make fuzz`. On a bare Debian machine `./run` and `./run test` first install the
+# packages these need.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 BENCH_SECONDS ?= 10
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++
 
-.PHONY: all build run test asan bench fuzz clean format
+.PHONY: all configure build program run test install uninstall asan bench fuzz clean format
 
 all: build
 
-build:
+configure:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+# The program and, where GoogleTest is installed, the tests.
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone, which needs neither GoogleTest nor tmux.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target devuva
+
+run: program
 	./$(BUILD)/devuva
 
-test: build
+# Stops before building when the configured build dir ($1) found the tests' packages missing.
+tests_present = @missing=$$(cat $(1)/tests_missing 2>/dev/null); if [ -n "$$missing" ]; then \
+	echo "make $@: the tests need these Debian packages, not installed: $$missing" \
+	"(sudo apt-get install $$missing, or ./run test)" >&2; exit 1; fi
+
+test: configure
+	$(call tests_present,$(BUILD))
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A stripped program and the manual page under PREFIX (and DESTDIR, when set).
+install: program
+	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Removes the files that the last install from this build dir put in place, as
+# its manifest lists them, under the same DESTDIR (the manifest leaves it out);
+# the directories stay, since other programs may keep files there too.
+uninstall:
+	@manifest=$(BUILD)/install_manifest.txt; \
+	if [ ! -f "$$manifest" ]; then echo "make $@: nothing to remove, no $$manifest" >&2; exit 1; fi; \
+	failed=0; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+		file="$(DESTDIR)$$file"; \
+		if [ -e "$$file" ] || [ -L "$$file" ]; then \
+			if rm -f -- "$$file"; then echo "removed $$file"; else failed=1; fi; \
+		fi; \
+	done <"$$manifest"; \
+	if [ $$failed = 0 ]; then rm -f -- "$$manifest"; else exit 1; fi
 
 asan:
 	cmake -S . -B build-asan -DDEVUVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+	$(call tests_present,build-asan)
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE e2e
 
@@ -42,8 +79,3 @@ format:
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz
-
-PREFIX ?= /usr/local
-.PHONY: install
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
