@@ -1,8 +1,11 @@
-# Installed as a user gets it: `cmake --install` of the build that made the
-# program puts bin/devuva and share/man/man6/devuva.6 under a prefix; man
-# finds the page there and renders it without a warning, with the sections a
-# user looks for; the installed program runs and refuses a standard input or
-# output that is not a terminal with status 1 and a line on stderr.
+# Installed as a user gets it: `cmake --install --strip` of the build that
+# made the program, as `make install` runs it, puts a stripped bin/devuva and
+# share/man/man6/devuva.6 under a prefix; man finds the page there and renders
+# it without a warning, with the sections a user looks for; the installed
+# program runs and refuses a standard input or output that is not a terminal
+# with status 1 and a line on stderr. `make uninstall` then removes those two
+# files and nothing else. The build's manifest of an install the user made
+# before is put back afterwards, for the user's own `make uninstall`.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! -x $1 ]]; then
@@ -10,20 +13,31 @@ if [[ $# -lt 1 || ! -x $1 ]]; then
     exit 2
 fi
 build=$(dirname "$(realpath "$1")")
+source=$(realpath "$(dirname "$0")/../..")
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/devuva-install.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+manifest=$build/install_manifest.txt
+saved=$prefix.manifest
+if [[ -f $manifest ]]; then cp -p "$manifest" "$saved"; fi
+restore() {
+    if [[ -f $saved ]]; then mv -f "$saved" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$prefix"
+}
+trap restore EXIT
 fail() {
     echo "FAIL (install_test): $*" >&2
     exit 1
 }
 
-cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" ||
+cmake --install "$build" --prefix "$prefix" --strip >"$prefix/install.log" ||
     fail "cmake --install: $(cat "$prefix/install.log")"
 [[ -x $prefix/bin/devuva ]] || fail "no bin/devuva"
 page=$prefix/share/man/man6/devuva.6
 [[ -f $page ]] || fail "no share/man/man6/devuva.6"
 installed=$(find "$prefix" -type f ! -name install.log | sed "s|^$prefix/||" | sort | tr '\n' ' ')
 [[ $installed == "bin/devuva share/man/man6/devuva.6 " ]] || fail "installed: $installed"
+if command -v readelf >/dev/null; then
+    ! readelf -S "$prefix/bin/devuva" | grep -q '\.symtab' || fail "the installed program is not stripped"
+fi
 
 if command -v man >/dev/null; then
     [[ $(MANPATH="$prefix/share/man" man -w devuva) == "$page" ]] || fail "man does not find the page"
@@ -49,4 +63,11 @@ status=0
 [[ $status == 1 ]] || fail "status $status without a terminal, expected 1"
 [[ ! -s $prefix/out ]] || fail "wrote to stdout without a terminal"
 grep -q "must be a terminal" "$prefix/err" || fail "no message on stderr: $(cat "$prefix/err")"
+
+: >"$prefix/bin/kept"
+make -s -C "$source" BUILD="$build" uninstall >"$prefix/uninstall.log" 2>&1 ||
+    fail "make uninstall: $(cat "$prefix/uninstall.log")"
+left=$(find "$prefix" -type f ! -name '*.log' ! -name out ! -name err ! -name warnings |
+    sed "s|^$prefix/||" | sort | tr '\n' ' ')
+[[ $left == "bin/kept " ]] || fail "left after make uninstall: $left"
 echo "PASS install_test"
