@@ -450,7 +450,8 @@ struct ChildRun {
     long recordSize = -1;  // -1: no record
 };
 struct ChildReport {
-    char skipped[200] = {};  // why the child could not set up, if it could not
+    char skipped[200] = {};  // what the machine could not give the child, if anything
+    char broke[64] = {};     // how the child broke down, if it did
     ChildRun runs[2];
 };
 
@@ -483,14 +484,14 @@ ChildReport InChild(const std::function<void(ChildReport&)>& body) {
         try {
             body(report);
         } catch (...) {
-            std::snprintf(report.skipped, sizeof report.skipped, "the child threw");
+            std::snprintf(report.broke, sizeof report.broke, "the child threw");
         }
         const ssize_t put = ::write(channel[1], &report, sizeof report);
         ::_exit(put == static_cast<ssize_t>(sizeof report) ? 0 : 1);
     }
     ::close(channel[1]);
     ChildReport report;
-    std::snprintf(report.skipped, sizeof report.skipped, "the child reported nothing");
+    std::snprintf(report.broke, sizeof report.broke, "the child reported nothing");
     std::size_t got = 0;
     auto* bytes = reinterpret_cast<char*>(&report);
     while (got < sizeof report) {
@@ -531,7 +532,8 @@ TEST_F(RealFaults, AUserWhoMayNotWriteIsAccessDenied) {
         if (::chdir("../locked") != 0) return Skip(report, "locked");
         report.runs[1] = Observe(RunProgram(nullptr, ReplayScript(1)));
     });
-    ASSERT_STREQ(report.skipped, "");
+    ASSERT_STREQ(report.broke, "");
+    if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
     const ChildRun& live = report.runs[0];
     ASSERT_TRUE(live.ended);
     EXPECT_EQ(live.status, 5);
@@ -578,8 +580,8 @@ TEST_F(RealFaults, AFullTmpfsEndsTheRunWhereTheBufferNoLongerFits) {
             device.Type("3 0").TypeAt(200000, "0").TypeAt(200100, "a").StopAt(300000);
         }));
     });
-    if (std::strncmp(report.skipped, "unshare", 7) == 0) GTEST_SKIP() << report.skipped;
-    ASSERT_STREQ(report.skipped, "");
+    ASSERT_STREQ(report.broke, "");
+    if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
     const ChildRun& run = report.runs[0];
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.status, 101);
@@ -605,8 +607,8 @@ TEST_F(RealFaults, AReadOnlyMountIsWriteProtected) {
             device.Type("0\r0").TypeAt(50, "0").TypeAt(250, "n").StopAt(10000);
         }));
     });
-    if (std::strncmp(report.skipped, "unshare", 7) == 0) GTEST_SKIP() << report.skipped;
-    ASSERT_STREQ(report.skipped, "");
+    ASSERT_STREQ(report.broke, "");
+    if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
     const ChildRun& live = report.runs[0];
     ASSERT_TRUE(live.ended);
     EXPECT_EQ(live.status, 150);
