@@ -1,12 +1,12 @@
 #include "console/screen.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace devuva {
 
-Screen::Screen() {
-    cells_.fill(Cell{' ', kStartAttr});
+Screen::Screen(uint8_t found) {
+    cells_.fill(Cell{' ', found});
+    attr_ = static_cast<uint8_t>(At(column_, row_).attr & 0x7F);
 }
 
 void Screen::Clear() {
@@ -59,37 +59,6 @@ bool Screen::Put(uint8_t code) {
         LineFeed();
     }
     return false;
-}
-
-std::string Screen::RowText(int row) const {
-    std::string line;
-    line.reserve(kColumns);
-    for (int column = 1; column <= kColumns; ++column) {
-        const uint8_t code = At(column, row).code;
-        line.push_back(code >= 32 && code < 127 ? static_cast<char>(code) : '?');
-    }
-    return line;
-}
-
-std::string Screen::TextDump() const {
-    std::string dump;
-    for (int row = 1; row <= kRows; ++row)
-        dump += RowText(row) + '\n';
-    return dump;
-}
-
-std::string Screen::AttrDump() const {
-    std::string dump;
-    char hex[4];
-    for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
-            std::snprintf(hex, sizeof hex, "%02X", At(column, row).attr);
-            if (column > 1) dump += ' ';
-            dump += hex;
-        }
-        dump += '\n';
-    }
-    return dump;
 }
 
 }  // namespace devuva

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace devuva {
 
@@ -23,7 +22,9 @@ class Screen {
     static constexpr int kRows = 25;
     static constexpr uint8_t kStartAttr = 0x07;  // light grey on black
 
-    Screen();
+    // The screen as the program finds it: every cell a blank in `found`. The
+    // current attribute is the one of the cell under the cursor, blink cleared.
+    explicit Screen(uint8_t found = kStartAttr);
 
     // Every cell a space in the current attribute; cursor to (1,1).
     void Clear();
@@ -40,17 +41,8 @@ class Screen {
     int CursorColumn() const { return column_; }
     int CursorRow() const { return row_; }
     uint8_t Attr() const { return attr_; }
-    void SetAttr(uint8_t attr) { attr_ = attr; }
     // Bumped on every change of a cell, so a backend can skip unchanged frames.
     uint64_t Version() const { return version_; }
-
-    // The characters, one line a row, code page 437 codes outside 32-126 as '?',
-    // trailing blanks kept so columns line up.
-    std::string TextDump() const;
-    // One line a row of two hex digits an attribute, separated by blanks.
-    std::string AttrDump() const;
-    // One row's characters as the text dump shows them.
-    std::string RowText(int row) const;
 
   private:
     static int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
@@ -59,7 +51,7 @@ class Screen {
     std::array<Cell, kColumns * kRows> cells_;
     int column_ = 1;
     int row_ = 1;
-    uint8_t attr_ = kStartAttr;
+    uint8_t attr_;
     uint64_t version_ = 0;
 };
 

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "runtime/ending.h"
+#include "support/case_name.h"
+#include "support/expect_screen.h"
 #include "support/keys.h"
 #include "support/scripted_device.h"
 
 namespace devuva {
 namespace {
+
+using testing_support::ExpectScreen;
+using testing_support::GlyphsOf;
+using testing_support::ScreenOfRows;
 
 struct ConsoleFixture : testing::Test {
     ScriptedDevice device;
@@ -38,7 +44,8 @@ TEST_F(ConsoleKeys, WritingANumberUsesTheFewestDigits) {
     console.WriteNumber(0);
     console.WriteNumber(255);
     console.WriteNumber(-7);
-    EXPECT_EQ(console.screen().RowText(1).substr(0, 6), "0255-7");
+    ExpectScreen(console.screen(), R"(
+0255-7)");
 }
 
 TEST_F(ConsoleKeys, WriteLineEndsWithCarriageReturnAndLineFeed) {
@@ -70,7 +77,9 @@ TEST_F(ConsoleKeys, BreakEndsAtTheNextWriteWithCaretC) {
         EXPECT_EQ(end.status, 255);
         EXPECT_EQ(end.farewell, "^C\r\n");
     }
-    EXPECT_EQ(console.screen().RowText(2).substr(4, 4), "xy^C");
+    ExpectScreen(console.screen(), R"(
+
+    xy^C)");
     EXPECT_EQ(console.screen().CursorRow(), 3);
     EXPECT_EQ(console.screen().CursorColumn(), 1);
     EXPECT_FALSE(console.KeyWaiting());
@@ -111,32 +120,34 @@ TEST_P(ReadLineEdits, GiveTheEditedLineAndEchoIt) {
     const ShortText line = console.ReadLine();
     EXPECT_EQ(line.View(), GetParam().want);
     // The echo shows exactly the line, and Enter went to the next row.
-    std::string shown;
-    for (std::size_t i = 0; i <= GetParam().want.size(); ++i)
-        shown.push_back(static_cast<char>(console.screen().At(3 + static_cast<int>(i), 9).code));
-    EXPECT_EQ(shown, GetParam().want + " ");
+    ExpectScreen(console.screen(), ScreenOfRows({{9, "  " + GlyphsOf(GetParam().want)}}));
     EXPECT_EQ(console.screen().CursorColumn(), 1);
     EXPECT_EQ(console.screen().CursorRow(), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, ReadLineEdits,
-    testing::Values(LineCase{"Plain", Keys("hello"), "hello"}, LineCase{"Empty", {}, ""},
-                    LineCase{"Backspace", Keys("abc\b"), "ab"},
-                    LineCase{"BackspaceOnEmptyLine", Keys("\b\ba"), "a"},
-                    LineCase{"CtrlSErasesOne", Keys("abc\x13"), "ab"},
-                    LineCase{"EscErasesAll", Keys("abc\x1bxy"), "xy"},
-                    LineCase{"CtrlAErasesAll", Keys("abc\x01"), ""},
-                    LineCase{"CtrlDBringsBackOne", Keys("abcd\b\b\b\x04"), "ab"},
-                    LineCase{"CtrlFBringsBackAll", Keys("abcd\x1b\x06"), "abcd"},
-                    LineCase{"CtrlDAfterRetypeBringsBackTheRest", Keys("abcd\b\b\bX\x06"), "aXcd"},
-                    LineCase{"RecallStopsAtWhatWasTyped", Keys("ab\x04\x04\x06"), "ab"},
-                    LineCase{"OtherControlCodesIgnored", Keys("a\t\x07\x02\x1a b"), "a b"},
-                    LineCase{"KeysWithoutCodeIgnored",
-                             Keys("a") + std::vector<Key>{ScanKey(0x3B)} + Keys("b"), "ab"},
-                    LineCase{"HighCodesTaken", std::vector<Key>{CharKey(0x82), CharKey(0xFE)},
-                             "\x82\xFE"}),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+const LineCase kReadLineEdits[] = {
+    {.name = "Plain", .keys = Keys("hello"), .want = "hello"},
+    {.name = "Empty", .keys = {}, .want = ""},
+    {.name = "Backspace", .keys = Keys("abc\b"), .want = "ab"},
+    {.name = "BackspaceOnEmptyLine", .keys = Keys("\b\ba"), .want = "a"},
+    {.name = "CtrlSErasesOne", .keys = Keys("abc\x13"), .want = "ab"},
+    {.name = "EscErasesAll", .keys = Keys("abc\x1bxy"), .want = "xy"},
+    {.name = "CtrlAErasesAll", .keys = Keys("abc\x01"), .want = ""},
+    {.name = "CtrlDBringsBackOne", .keys = Keys("abcd\b\b\b\x04"), .want = "ab"},
+    {.name = "CtrlFBringsBackAll", .keys = Keys("abcd\x1b\x06"), .want = "abcd"},
+    {.name = "CtrlDAfterRetypeBringsBackTheRest", .keys = Keys("abcd\b\b\bX\x06"), .want = "aXcd"},
+    {.name = "RecallStopsAtWhatWasTyped", .keys = Keys("ab\x04\x04\x06"), .want = "ab"},
+    {.name = "OtherControlCodesIgnored", .keys = Keys("a\t\x07\x02\x1a b"), .want = "a b"},
+    {.name = "KeysWithoutCodeIgnored",
+     .keys = Keys("a") + std::vector<Key>{ScanKey(0x3B)} + Keys("b"),
+     .want = "ab"},
+    {.name = "HighCodesTaken",
+     .keys = std::vector<Key>{CharKey(0x82), CharKey(0xFE)},
+     .want = "\x82\xFE"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, ReadLineEdits, testing::ValuesIn(kReadLineEdits),
+                         testing_support::CaseName());
 
 TEST(ReadLine, TakesAtMost126Characters) {
     ScriptedDevice device;

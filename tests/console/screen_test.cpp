@@ -4,18 +4,40 @@
 
 #include <string>
 
+#include "support/case_name.h"
+#include "support/expect_screen.h"
+
 namespace devuva {
 namespace {
 
-// Writes codes at (column,row) and reports the cursor afterwards.
+using testing_support::ExpectScreen;
+using testing_support::ScreenOfRows;
+
+// Writes codes from a cell and reports where the cursor went.
+struct Spot {
+    int column;
+    int row;
+    bool operator==(const Spot&) const = default;
+    friend void PrintTo(const Spot& s, std::ostream* os) { *os << s.column << "," << s.row; }
+};
+
 struct WriteCase {
     const char* name;
-    uint8_t column;
-    uint8_t row;
+    Spot from;
     std::string codes;
-    int wantColumn;
-    int wantRow;
+    Spot to;
     friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const WriteCase kWrites[] = {
+    {.name = "PlainText", .from = {10, 5}, .codes = "abc", .to = {13, 5}},
+    {.name = "WrapAfterColumn80", .from = {79, 5}, .codes = "ab", .to = {1, 6}},
+    {.name = "CarriageReturn", .from = {40, 5}, .codes = "\r", .to = {1, 5}},
+    {.name = "LineFeedKeepsColumn", .from = {40, 5}, .codes = "\n", .to = {40, 6}},
+    {.name = "BackspaceStopsAtColumn1", .from = {2, 5}, .codes = "\b\b\b", .to = {1, 5}},
+    {.name = "BellDoesNotMove", .from = {7, 7}, .codes = "\a", .to = {7, 7}},
+    {.name = "LineFeedOnRow25Scrolls", .from = {5, 25}, .codes = "\n", .to = {5, 25}},
+    {.name = "WrapOnRow25Scrolls", .from = {80, 25}, .codes = "X", .to = {1, 25}},
 };
 
 class ScreenWrites : public testing::TestWithParam<WriteCase> {};
@@ -23,25 +45,14 @@ class ScreenWrites : public testing::TestWithParam<WriteCase> {};
 TEST_P(ScreenWrites, LeaveTheCursorWhereTheOldConsoleDid) {
     const WriteCase& c = GetParam();
     Screen screen;
-    screen.MoveCursor(c.column, c.row);
+    screen.MoveCursor(static_cast<uint8_t>(c.from.column), static_cast<uint8_t>(c.from.row));
     for (char code : c.codes)
         screen.Put(static_cast<uint8_t>(code));
-    EXPECT_EQ(screen.CursorColumn(), c.wantColumn);
-    EXPECT_EQ(screen.CursorRow(), c.wantRow);
+    EXPECT_EQ((Spot{screen.CursorColumn(), screen.CursorRow()}), c.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ScreenWrites,
-                         testing::Values(WriteCase{"PlainText", 10, 5, "abc", 13, 5},
-                                         WriteCase{"WrapAfterColumn80", 79, 5, "ab", 1, 6},
-                                         WriteCase{"CarriageReturn", 40, 5, "\r", 1, 5},
-                                         WriteCase{"LineFeedKeepsColumn", 40, 5, "\n", 40, 6},
-                                         WriteCase{"BackspaceStopsAtColumn1", 2, 5, "\b\b\b", 1, 5},
-                                         WriteCase{"BellDoesNotMove", 7, 7, "\a", 7, 7},
-                                         WriteCase{"LineFeedOnRow25Scrolls", 5, 25, "\n", 5, 25},
-                                         WriteCase{"WrapOnRow25Scrolls", 80, 25, "X", 1, 25}),
-                         [](const testing::TestParamInfo<WriteCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rules, ScreenWrites, testing::ValuesIn(kWrites),
+                         testing_support::CaseName());
 
 TEST(Screen, IgnoresMovesOutsideTheScreen) {
     Screen screen;
@@ -61,43 +72,54 @@ TEST(Screen, ControlCodesShowNoGlyphOtherCodesDo) {
     screen.MoveCursor(5, 3);
     for (uint8_t code : {uint8_t{7}, uint8_t{8}, uint8_t{10}, uint8_t{13}})
         screen.Put(code);
-    EXPECT_EQ(screen.TextDump(), Screen().TextDump());
+    ExpectScreen(screen, "\n");
     screen.MoveCursor(5, 3);
     screen.Put(1);
     screen.Put(254);
-    EXPECT_EQ(screen.At(5, 3).code, 1);
-    EXPECT_EQ(screen.At(6, 3).code, 254);
+    ExpectScreen(screen, R"(
+
+
+    ☺■)");
 }
 
 TEST(Screen, ScrollMovesRowsUpAndFillsRow25InTheCurrentAttribute) {
-    Screen screen;
+    Screen screen(0x10);  // found in black on blue
     screen.MoveCursor(1, 1);
     screen.Put('A');
     screen.MoveCursor(1, 2);
     screen.Put('B');
-    screen.SetAttr(0x1E);
+    screen.SetTextColour(14);
     screen.MoveCursor(80, 25);
     screen.Put('Z');  // the wrap from the last cell scrolls once
-    EXPECT_EQ(screen.At(1, 1).code, 'B');
+    ExpectScreen(screen, ScreenOfRows({{1, "B"}, {24, std::string(79, ' ') + "Z"}}));
     EXPECT_EQ(screen.At(80, 24), (Cell{'Z', 0x1E}));
     EXPECT_EQ(screen.At(1, 25), (Cell{' ', 0x1E}));
     EXPECT_EQ(screen.At(80, 25), (Cell{' ', 0x1E}));
 }
 
 TEST(Screen, ClearFillsWithTheWholeAttributeAndHomesTheCursor) {
-    Screen screen;
-    screen.SetAttr(0x4F);
+    Screen screen(0x4F);  // found in white on red
+    screen.SetTextColour(14);
     screen.MoveCursor(30, 20);
+    screen.Put('x');
     screen.Clear();
-    EXPECT_EQ(screen.At(1, 1), (Cell{' ', 0x4F}));
-    EXPECT_EQ(screen.At(80, 25), (Cell{' ', 0x4F}));
+    ExpectScreen(screen, "\n");
+    EXPECT_EQ(screen.At(1, 1), (Cell{' ', 0x4E}));
+    EXPECT_EQ(screen.At(30, 20), (Cell{' ', 0x4E}));
+    EXPECT_EQ(screen.At(80, 25), (Cell{' ', 0x4E}));
     EXPECT_EQ(screen.CursorColumn(), 1);
     EXPECT_EQ(screen.CursorRow(), 1);
 }
 
-TEST(Screen, SetTextColourKeepsBackgroundAndClearsBlink) {
-    Screen screen;
-    screen.SetAttr(0xC7);  // blink, red background, light grey
+TEST(Screen, StartsInTheAttributeUnderTheCursorWithoutBlink) {
+    const Screen screen(0xC7);  // found blinking, light grey on red
+    EXPECT_EQ(screen.Attr(), 0x47);
+    EXPECT_EQ(screen.At(1, 1), (Cell{' ', 0xC7}));
+    EXPECT_EQ(Screen().Attr(), Screen::kStartAttr);
+}
+
+TEST(Screen, SetTextColourKeepsTheBackground) {
+    Screen screen(0x47);
     screen.SetTextColour(14);
     EXPECT_EQ(screen.Attr(), 0x4E);
     screen.SetTextColour(0x1F);  // only the low four bits are a colour

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expect_screen.h"
 #include "support/keys.h"
 #include "support/saver_run.h"
 
@@ -19,6 +20,7 @@ namespace devuva {
 namespace {
 
 using testing_support::Exists;
+using testing_support::ExpectScreen;
 using testing_support::ReadFile;
 using testing_support::SaverRig;
 using testing_support::SaverRun;
@@ -112,11 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
                    .typed = "3\r0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string Trimmed(const Screen& screen, int row) {
-    std::string text = screen.RowText(row);
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // A partial preset asks the rest: the answered prompts stand with their echo
 // (and the notice of a missing record) while the first question not answered
 // waits for its key.
@@ -126,10 +123,15 @@ TEST_F(SaverRun, AnsweredPromptsAreWrittenWithTheirEchoAndTheRestWait) {
     Run();
     ASSERT_FALSE(end);
     const Screen& seen = device.seenAtWait;
-    EXPECT_EQ(Trimmed(seen, 5), "  Urcete mod (0,1,2,3) > 1");
-    EXPECT_EQ(Trimmed(seen, 6), "  Pokud chcete zopakovat ulozeny zaznam, stisknete Enter");
-    EXPECT_EQ(Trimmed(seen, 7), "  Soubor DEVUVA.POS neexistuje!");
-    EXPECT_EQ(Trimmed(seen, 8), "  Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') >");
+    ExpectScreen(seen, R"(
+Sporic v textovem rezimu
+0 - Konec; Pro mody 0 a 3 plati: +/-  zmena barvy
+
+
+  Urcete mod (0,1,2,3) > 1
+  Pokud chcete zopakovat ulozeny zaznam, stisknete Enter
+  Soubor DEVUVA.POS neexistuje!
+  Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') >)");
     EXPECT_EQ(state.colouring.colourMode, 0);
 }
 
@@ -141,9 +143,29 @@ TEST_F(SaverRun, AllAnsweredShowsTheFirstFrameWithoutAKey) {
     Run();
     ASSERT_FALSE(end);
     EXPECT_EQ(device.shows, 1u);
-    EXPECT_EQ(device.shown.TextDump().find("Urcete"), std::string::npos);
-    EXPECT_NE(device.shown.TextDump().find("Ahoj"), std::string::npos);
-    EXPECT_NE(device.shown.TextDump().find("Mod: 3"), std::string::npos);
+    ExpectScreen(device.shown, R"(
+                                                                     Mod: 3 (4)
+                                                                     Poz: 76,22
+                                                                     Clr:   ■
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+                                                                           Ahoj)");
 }
 
 // The pause after each frame is the one given, in a live run and a replay.
@@ -190,7 +212,7 @@ TEST_P(SaverKeys, EndTheRunAtOnce) {
     const std::vector<int> numbers = RecordNumbers();
     EXPECT_EQ(numbers.size(), 8u);  // four frames, all written out
     if (c.status == 0) {
-        EXPECT_EQ(device.shown.TextDump(), Screen().TextDump());
+        ExpectScreen(device.shown, "\n");
         EXPECT_TRUE(device.cursorVisible);
     }
 }

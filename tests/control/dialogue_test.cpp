@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <map>
+#include <optional>
 
 #include "control/setup_dialogue.h"
 #include "record/record.h"
+#include "support/case_name.h"
+#include "support/expect_screen.h"
 #include "support/keys.h"
 #include "support/scripted_device.h"
 #include "support/temp_dir.h"
@@ -13,37 +15,51 @@ namespace {
 
 using testing_support::TempDir;
 
-// Keys in; the fields the dialogue set and what stands on the question screen
-// just before it was cleared.
-struct DialogueCase {
-    const char* name;
-    bool recordExists;
-    std::vector<Key> keys;
-    uint8_t colourMode;
-    bool replaying;
-    uint8_t lastKey;
-    std::string shownText;
-    std::map<int, std::string> rows;  // row -> its text, trailing blanks dropped
-    friend void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
-};
-
+using testing_support::ExpectScreen;
 using testing_support::K;
 using testing_support::Keys;
 using testing_support::operator+;
 
-std::string TrimRight(std::string text) {
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+// Keys in; the fields the dialogue set and the question screen as it stood
+// just before it was cleared, with the answers echoed.
+struct DialogueCase {
+    const char* name;
+    bool recordExists = false;
+    std::vector<Key> keys;
+    uint8_t colourMode;
+    bool replaying = false;
+    uint8_t lastKey;
+    std::string shownText;
+    std::string modeEcho;                               // behind the mode prompt
+    bool noRecord = false;                              // the message that the record is missing
+    std::string displayEcho = "";                       // behind the display question
+    std::optional<std::string> message = std::nullopt;  // the message prompt's line, if it came
+    unsigned bells = 0;
+    friend void PrintTo(const DialogueCase& c, std::ostream* os) { *os << c.name; }
+};
 
-std::string Trimmed(const Screen& screen, int row) {
-    return TrimRight(screen.RowText(row));
-}
+// The question screen with a case's answers in it. The message that the
+// record is missing is written with blanks up to column 60 and a line end.
+std::string QuestionScreen(const DialogueCase& c) {
+    std::string screen = R"(
+Sporic v textovem rezimu
+0 - Konec; Pro mody 0 a 3 plati: +/-  zmena barvy
 
-const std::string kModePrompt = "  Urcete mod (0,1,2,3) > ";
-const std::string kReplayQuestion = "  Pokud chcete zopakovat ulozeny zaznam, stisknete Enter";
-const std::string kDisplayQuestion = "  Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') > ";
-const std::string kMessagePrompt = "  Napiste Vas text > ";
-const std::string kNoRecord = "  Soubor DEVUVA.POS neexistuje!";
+
+  Urcete mod (0,1,2,3) > {mode}
+  Pokud chcete zopakovat ulozeny zaznam, stisknete Enter
+{row7}
+  Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') > {display}
+{row9})";
+    auto fill = [&](std::string_view field, const std::string& text) {
+        screen.replace(screen.find(field), field.size(), text);
+    };
+    fill("{mode}", c.modeEcho);
+    fill("{row7}", c.noRecord ? "  Soubor DEVUVA.POS neexistuje!" : "");
+    fill("{display}", c.displayEcho);
+    fill("{row9}", c.message ? "  Napiste Vas text > " + *c.message : "");
+    return screen;
+}
 
 class SetupDialogue : public testing::TestWithParam<DialogueCase> {};
 
@@ -60,18 +76,16 @@ TEST_P(SetupDialogue, SetsTheAnswersAndShowsTheQuestions) {
     for (Key key : c.keys)
         device.PressAt(at += 10, key);
     RunSetupDialogue(state, console);
-    // The screen as the user saw it last: when the dialogue waited for its last key.
-    const Screen& seen = device.seenAtWait;
     EXPECT_EQ(state.colouring.colourMode, c.colourMode);
     EXPECT_EQ(state.replaying, c.replaying);
     EXPECT_EQ(state.lastKey, c.lastKey);
     EXPECT_EQ(state.shownText.View(), c.shownText);
-    EXPECT_EQ(Trimmed(seen, 1), "Sporic v textovem rezimu");
-    EXPECT_EQ(Trimmed(seen, 2), "0 - Konec; Pro mody 0 a 3 plati: +/-  zmena barvy");
-    for (const auto& [row, text] : c.rows)
-        EXPECT_EQ(Trimmed(seen, row), TrimRight(text)) << "row " << row;
+    EXPECT_EQ(device.bells, c.bells);
+    // The screen as the user saw it last: when the dialogue waited for its last key.
+    const Screen& seen = device.seenAtWait;
+    ExpectScreen(seen, QuestionScreen(c));
     // On return the screen is cleared and the cursor hidden.
-    EXPECT_EQ(console.screen().TextDump(), Screen().TextDump());
+    ExpectScreen(console.screen(), "\n");
     EXPECT_FALSE(device.cursorVisible);
     // Every text stands in the start-up attribute.
     EXPECT_EQ(seen.At(3, 5).attr, Screen::kStartAttr);
@@ -79,105 +93,98 @@ TEST_P(SetupDialogue, SetsTheAnswersAndShowsTheQuestions) {
     EXPECT_EQ(state.record.recordFile.mode() == TextFile::Mode::kReading, c.replaying);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, SetupDialogue,
-    testing::Values(
-        DialogueCase{"OtherKeysAtTheModePromptAreIgnored",
-                     false,
-                     Keys("4a\r\x1b") + std::vector<Key>{ScanKey(0x3B)} + Keys("2 0"),
-                     2,
-                     false,
-                     '0',
-                     "X",
-                     {{5, kModePrompt + "2"},
-                      {6, kReplayQuestion},
-                      {7, ""},
-                      {8, kDisplayQuestion},
-                      {9, ""}}},
-        DialogueCase{"AltBChoosesMode0",
-                     false,
-                     std::vector<Key>{ScanKey(0x30)} + Keys(" 0"),
-                     0,
-                     false,
-                     '0',
-                     "X",
-                     {{5, kModePrompt + "0"}}},
-        DialogueCase{"AltMChoosesMode2",
-                     false,
-                     std::vector<Key>{ScanKey(0x32)} + Keys(" 0"),
-                     2,
-                     false,
-                     '0',
-                     "X",
-                     {{5, kModePrompt + "2"}}},
-        DialogueCase{"EnterWithoutARecordForcesALiveRunInMode0",
-                     false,
-                     Keys("3\r0"),
-                     0,
-                     false,
-                     '0',
-                     "X",
-                     {{7, kNoRecord}}},
-        DialogueCase{"EnterWithARecordReplays", true, Keys("3\r0"), 3, true, '0', "X", {{7, ""}}},
-        DialogueCase{
-            "AnyOtherKeyMeansALiveRunEvenWithARecord", true, Keys("1 0"), 1, false, '0', "X", {}},
-        DialogueCase{"F1AtTheReplayQuestionAnswersTheDisplayQuestion",
-                     false,
-                     Keys("2") + std::vector<Key>{ScanKey(0x3B)} + Keys("hi\r"),
-                     2,
-                     false,
-                     ';',
-                     "hi",
-                     {{8, kDisplayQuestion + ";"}, {9, kMessagePrompt + "hi"}}},
-        DialogueCase{"EnterAtTheDisplayQuestionMovesTheCursorThenAsks",
-                     false,
-                     Keys("2 \rmsg\r"),
-                     2,
-                     false,
-                     '\r',
-                     "msg",
-                     {{8, kDisplayQuestion}, {9, kMessagePrompt + "msg"}}},
-        DialogueCase{"AnEmptyMessage",
-                     false,
-                     Keys("2 x\r"),
-                     2,
-                     false,
-                     'x',
-                     "",
-                     {{8, kDisplayQuestion + "x"}, {9, kMessagePrompt}}}),
-    [](const testing::TestParamInfo<DialogueCase>& info) { return std::string(info.param.name); });
+const DialogueCase kAnswers[] = {
+    {.name = "OtherKeysAtTheModePromptAreIgnored",
+     .keys = Keys("4a\r\x1b") + std::vector<Key>{ScanKey(0x3B)} + Keys("2 0"),
+     .colourMode = 2,
+     .lastKey = '0',
+     .shownText = "X",
+     .modeEcho = "2"},
+    {.name = "AltBChoosesMode0",
+     .keys = std::vector<Key>{ScanKey(0x30)} + Keys(" 0"),
+     .colourMode = 0,
+     .lastKey = '0',
+     .shownText = "X",
+     .modeEcho = "0"},
+    {.name = "AltMChoosesMode2",
+     .keys = std::vector<Key>{ScanKey(0x32)} + Keys(" 0"),
+     .colourMode = 2,
+     .lastKey = '0',
+     .shownText = "X",
+     .modeEcho = "2"},
+    {.name = "EnterWithoutARecordForcesALiveRunInMode0",
+     .keys = Keys("3\r0"),
+     .colourMode = 0,
+     .lastKey = '0',
+     .shownText = "X",
+     .modeEcho = "3",
+     .noRecord = true},
+    {.name = "EnterWithARecordReplays",
+     .recordExists = true,
+     .keys = Keys("3\r0"),
+     .colourMode = 3,
+     .replaying = true,
+     .lastKey = '0',
+     .shownText = "X",
+     .modeEcho = "3"},
+    {.name = "AnyOtherKeyMeansALiveRunEvenWithARecord",
+     .recordExists = true,
+     .keys = Keys("1 0"),
+     .colourMode = 1,
+     .lastKey = '0',
+     .shownText = "X",
+     .modeEcho = "1"},
+    {.name = "F1AtTheReplayQuestionAnswersTheDisplayQuestion",
+     .keys = Keys("2") + std::vector<Key>{ScanKey(0x3B)} + Keys("hi\r"),
+     .colourMode = 2,
+     .lastKey = ';',
+     .shownText = "hi",
+     .modeEcho = "2",
+     .displayEcho = ";",
+     .message = "hi"},
+    {.name = "EnterAtTheDisplayQuestionMovesTheCursorThenAsks",
+     .keys = Keys("2 \rmsg\r"),
+     .colourMode = 2,
+     .lastKey = '\r',
+     .shownText = "msg",
+     .modeEcho = "2",
+     .message = "msg"},
+    {.name = "AnEmptyMessage",
+     .keys = Keys("2 x\r"),
+     .colourMode = 2,
+     .lastKey = 'x',
+     .shownText = "",
+     .modeEcho = "2",
+     .displayEcho = "x",
+     .message = ""},
+    {.name = "TheNoRecordMessageStandsOnRow7AfterAnyMode",
+     .keys = Keys("1\r0"),
+     .colourMode = 0,
+     .lastKey = '0',
+     .shownText = "X",
+     .modeEcho = "1",
+     .noRecord = true},
+    // Backspace moves left without erasing, the bell only sounds: the
+    // prompt stays whole either way.
+    {.name = "BackspaceAtTheDisplayQuestionOnlyMovesTheCursor",
+     .keys = Keys("0 \bok\r"),
+     .colourMode = 0,
+     .lastKey = 8,
+     .shownText = "ok",
+     .modeEcho = "0",
+     .message = "ok"},
+    {.name = "BellAtTheDisplayQuestionOnlySounds",
+     .keys = Keys("0 \aok\r"),
+     .colourMode = 0,
+     .lastKey = 7,
+     .shownText = "ok",
+     .modeEcho = "0",
+     .message = "ok",
+     .bells = 1},
+};
 
-TEST(SetupDialogueScreen, TheNoRecordMessageIs58CharactersOnRow7) {
-    TempDir dir;
-    ScriptedDevice device;
-    Console console(device);
-    SaverState state;
-    BindRecord(state.record);
-    device.TypeAt(10, "1").TypeAt(20, "\r").TypeAt(30, "0");
-    RunSetupDialogue(state, console);
-    // Its blanks overwrite row 7 up to column 60, and the line end leaves
-    // the cursor on row 8 before the display question moves it.
-    EXPECT_EQ(device.seenAtWait.RowText(7).substr(2, 58),
-              "Soubor DEVUVA.POS neexistuje!                             ");
-}
-
-TEST(SetupDialogueScreen, ControlKeysAtTheDisplayQuestionActOnTheCursor) {
-    for (uint8_t key : {uint8_t{8}, uint8_t{7}}) {
-        TempDir dir;
-        ScriptedDevice device;
-        Console console(device);
-        SaverState state;
-        BindRecord(state.record);
-        device.TypeAt(10, "0").TypeAt(20, " ").PressAt(30, CharKey(key)).TypeAt(40, "ok\r");
-        RunSetupDialogue(state, console);
-        // Backspace moves left without erasing, the bell only sounds: the
-        // prompt stays whole either way.
-        EXPECT_EQ(Trimmed(device.seenAtWait, 8), TrimRight(kDisplayQuestion));
-        EXPECT_EQ(device.bells, key == 7 ? 1u : 0u);
-        EXPECT_EQ(state.shownText.View(), "ok");
-        EXPECT_EQ(state.lastKey, key);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Answers, SetupDialogue, testing::ValuesIn(kAnswers),
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace devuva

@@ -1,14 +1,19 @@
 // A live run recorded and then replayed, end to end on the scripted device.
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+#include "support/expect_screen.h"
 #include "support/golden.h"
 #include "support/saver_run.h"
 
 namespace devuva {
 namespace {
 
+using testing_support::ExpectScreen;
 using testing_support::ReadFile;
 using testing_support::SaverRun;
+using testing_support::ScreenText;
+using testing_support::ShownRow;
 using testing_support::WriteFile;
 
 using Replay = SaverRun;
@@ -38,7 +43,7 @@ TEST_F(Replay, ShowsTheRecordedPathWithBannerAndBarThenEndsOnAKey) {
     EXPECT_EQ(device.nowMs, 5000u) << "the last frame waits for a key";
     EXPECT_EQ(ReadFile("Devuva.pos"), record) << "a replay leaves the record alone";
     EXPECT_TRUE(device.cursorVisible);
-    EXPECT_EQ(console.screen().TextDump(), Screen().TextDump());
+    ExpectScreen(console.screen(), "\n");
 
     // The screen while it waited: the trail of the recorded path, the panel
     // with direction 0 and the last position, the bar at 100 %.
@@ -51,8 +56,9 @@ TEST_F(Replay, ShowsTheRecordedPathWithBannerAndBarThenEndsOnAKey) {
         }
     }
     EXPECT_EQ(last.At(78, 1).code, '0');
-    EXPECT_EQ(last.RowText(25).substr(56, 4), "100%");
-    testing_support::ExpectGolden("replay_mode3.screen", last.TextDump() + last.AttrDump());
+    EXPECT_EQ(ShownRow(last, 25).substr(56), "100%");
+    testing_support::ExpectGolden("replay_mode3.screen",
+                                  ScreenText(last) + "\n\n" + testing_support::AttrText(last));
 }
 
 // A record is outside input: it is replayed or refused with 106.
@@ -79,18 +85,21 @@ TEST_P(StoredRecords, ReplayOrEndWithTheirNumber) {
     EXPECT_EQ(ReadFile("Devuva.pos"), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, StoredRecords,
-    testing::Values(RecordCase{"ThreeFrames", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", 0, 3},
-                    RecordCase{"Empty", "", 0, 1},
-                    RecordCase{"OddLines", "10\r\n5\r\n11\r\n", 0, 2},
-                    RecordCase{"LettersEndDuringTheCount", "1\r\n2\r\nabc\r\n", 106, 0},
-                    RecordCase{"LineFeedsOnly", "10\n5\n11\n6\n", 0, 1},
-                    RecordCase{"CtrlZEndsTheData",
-                               "1\r\n2\r\n\x1a"
-                               "abc\r\n",
-                               0, 1}),
-    [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
+const RecordCase kStoredRecords[] = {
+    {.name = "ThreeFrames", .bytes = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", .status = 0, .frames = 3},
+    {.name = "Empty", .bytes = "", .status = 0, .frames = 1},
+    {.name = "OddLines", .bytes = "10\r\n5\r\n11\r\n", .status = 0, .frames = 2},
+    {.name = "LettersEndDuringTheCount", .bytes = "1\r\n2\r\nabc\r\n", .status = 106, .frames = 0},
+    {.name = "LineFeedsOnly", .bytes = "10\n5\n11\n6\n", .status = 0, .frames = 1},
+    {.name = "CtrlZEndsTheData",
+     .bytes = "1\r\n2\r\n\x1a"
+              "abc\r\n",
+     .status = 0,
+     .frames = 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bytes, StoredRecords, testing::ValuesIn(kStoredRecords),
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace devuva

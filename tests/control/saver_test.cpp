@@ -5,12 +5,15 @@
 #include "control/frame_loop.h"
 #include "motion/motion.h"
 #include "record/record.h"
+#include "support/case_name.h"
+#include "support/expect_screen.h"
 #include "support/saver_run.h"
 
 namespace devuva {
 namespace {
 
 using testing_support::Exists;
+using testing_support::ExpectScreen;
 using testing_support::ReadFile;
 using testing_support::SaverRun;
 using testing_support::WriteFile;
@@ -106,17 +109,19 @@ TEST_P(ColourKeys, StepTheColourAndStopAtTheEnds) {
     EXPECT_EQ(device.shown.At(77, 3).attr & 0x0F, c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ColourKeys,
-    testing::Values(ColourKeyCase{"PlusThrice", Repeated('+', 3), 500, 10},
-                    ColourKeyCase{"PlusStopsAt15", Repeated('+', 12), 1400, 15},
-                    ColourKeyCase{"MinusThrice", Repeated('-', 3), 500, 4},
-                    ColourKeyCase{"MinusStopsAt0", Repeated('-', 12), 1400, 0},
-                    ColourKeyCase{"OtherKeysIgnored", Repeated('q', 3), 500, 7},
-                    ColourKeyCase{"AltXFirstGivesZero", {ScanKey(0x2D)}, 150, 7},
-                    ColourKeyCase{"AltXThenActsAsMinus", {ScanKey(0x2D)}, 350, 6},
-                    ColourKeyCase{"Scan2BActsAsPlus", {ScanKey(0x2B)}, 350, 8}),
-    [](const testing::TestParamInfo<ColourKeyCase>& info) { return std::string(info.param.name); });
+const ColourKeyCase kColourKeys[] = {
+    {.name = "PlusThrice", .keys = Repeated('+', 3), .stopAt = 500, .want = 10},
+    {.name = "PlusStopsAt15", .keys = Repeated('+', 12), .stopAt = 1400, .want = 15},
+    {.name = "MinusThrice", .keys = Repeated('-', 3), .stopAt = 500, .want = 4},
+    {.name = "MinusStopsAt0", .keys = Repeated('-', 12), .stopAt = 1400, .want = 0},
+    {.name = "OtherKeysIgnored", .keys = Repeated('q', 3), .stopAt = 500, .want = 7},
+    {.name = "AltXFirstGivesZero", .keys = {ScanKey(0x2D)}, .stopAt = 150, .want = 7},
+    {.name = "AltXThenActsAsMinus", .keys = {ScanKey(0x2D)}, .stopAt = 350, .want = 6},
+    {.name = "Scan2BActsAsPlus", .keys = {ScanKey(0x2B)}, .stopAt = 350, .want = 8},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, ColourKeys, testing::ValuesIn(kColourKeys),
+                         testing_support::CaseName());
 
 TEST_F(LiveRun, AltBOpensTheQuitQuestion) {
     device.Type(LiveX('2')).PressAt(50, ScanKey(0x30)).TypeAt(1000, "x");
@@ -161,31 +166,70 @@ TEST_P(Centring, ShiftsTheColumnByHalfTheMessageRoundedToEven) {
     EXPECT_EQ(numbers[1], y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, Centring,
-                         testing::Values(CentringCase{"0", 0}, CentringCase{"1a\r", 0},
-                                         CentringCase{"1ab\r", 1}, CentringCase{"1abc\r", 2},
-                                         CentringCase{"1abcde\r", 2}, CentringCase{"1\r", 0},
-                                         CentringCase{"10\r", 0}));
+const CentringCase kCentring[] = {
+    {.answers = "0", .shift = 0},        {.answers = "1a\r", .shift = 0},
+    {.answers = "1ab\r", .shift = 1},    {.answers = "1abc\r", .shift = 2},
+    {.answers = "1abcde\r", .shift = 2}, {.answers = "1\r", .shift = 0},
+    {.answers = "10\r", .shift = 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Messages, Centring, testing::ValuesIn(kCentring));
 
 TEST_F(LiveRun, AnEmptyMessageDrawsNothingButStillClearsAndWaits) {
     device.Type("0 1\r").StopAt(350);
     Run();
     EXPECT_EQ(device.pauses, 4u);
     EXPECT_EQ(RecordNumbers().size(), 8u);
-    for (int row = 1; row <= 25; ++row) {
-        const std::string text = device.shown.RowText(row);
-        const std::string outside = row <= 3 ? text.substr(0, 69) : text;
-        EXPECT_EQ(outside, std::string(outside.size(), ' ')) << "row " << row;
-    }
+    ExpectScreen(device.shown, R"(
+                                                                     Mod: 0 (6)
+                                                                     Poz: 79,24
+                                                                     Clr:   ■)");
 }
 
 // Off the screen the cursor move is ignored and the item goes where the
-// cursor stood: at 1,1 after the clearing modes, behind the panel otherwise.
+// cursor stood: at 1,1 after the clearing modes, behind the panel otherwise,
+// where the panel covers the "AB" written from 79,1.
 struct OffScreenCase {
     uint8_t mode;
-    int column;
-    int row;
+    std::string screen;
     friend void PrintTo(const OffScreenCase& c, std::ostream* os) { *os << "mode " << int(c.mode); }
+};
+
+const OffScreenCase kOffScreen[] = {
+    {.mode = 0, .screen = R"(
+ABCD                                                                 Mod: 0 (2)
+                                                                     Poz: 11812
+                                                                     Clr:   ■)"},
+    {.mode = 1, .screen = R"(
+ABCD                                                                 Mod: 1 (2)
+                                                                     Poz: 11812
+                                                                     Clr:   ■)"},
+    {.mode = 2, .screen = R"(
+                                                                     Mod: 2 (2)
+CD                                                                   Poz: 11812
+                                                                     Clr:   ■
+
+
+
+
+
+
+
+
+                                     ABCD)"},
+    {.mode = 3, .screen = R"(
+                                                                     Mod: 3 (2)
+CD                                                                   Poz: 11812
+                                                                     Clr:   ■
+
+
+
+
+
+
+
+
+                                     ABCD)"},
 };
 
 class OffScreen : public SaverRun, public testing::WithParamInterface<OffScreenCase> {};
@@ -203,24 +247,17 @@ TEST_P(OffScreen, TextLandsWhereTheCursorStood) {
     state.item.posX = 120;  // then off the screen
     state.item.direction = 2;
     DrawFrame(state, console, random);
-    const Screen& screen = console.screen();
-    const int c = GetParam().column;
-    const int r = GetParam().row;
-    EXPECT_EQ(screen.At(c, r).code, 'C') << screen.TextDump();
-    EXPECT_EQ(screen.At(c + 1, r).code, 'D');
+    ExpectScreen(console.screen(), GetParam().screen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, OffScreen,
-                         testing::Values(OffScreenCase{0, 3, 1}, OffScreenCase{1, 3, 1},
-                                         // written from 79,1; the panel covers "AB"
-                                         OffScreenCase{2, 1, 2}, OffScreenCase{3, 1, 2}));
+INSTANTIATE_TEST_SUITE_P(Modes, OffScreen, testing::ValuesIn(kOffScreen));
 
 TEST_F(LiveRun, AnOtherModeLeavesColourAndScreenAlone) {
     state.colouring.colourMode = 7;
     state.colouring.colour = 9;
     console.WriteText("keep");
     ApplyColourMode(state.colouring, console, random);
-    EXPECT_EQ(console.screen().RowText(1).substr(0, 4), "keep");
+    ExpectScreen(console.screen(), "\nkeep");
     EXPECT_EQ(console.screen().Attr(), Screen::kStartAttr);
     EXPECT_EQ(state.colouring.colour, 9);
 }
@@ -242,11 +279,13 @@ TEST_P(QuitQuestion, KeepsTheRecordOnlyForLowerCaseA) {
     EXPECT_EQ(end->status, 0);
     EXPECT_EQ(end->farewell, "");
     // The question, asked in light grey with the cursor shown.
-    EXPECT_EQ(device.seenAtWait.RowText(3).substr(2, 39),
-              "Zachovat zaznam pohybu v souboru? (a,?)");
+    ExpectScreen(device.seenAtWait, R"(
+
+
+  Zachovat zaznam pohybu v souboru? (a,?))");
     EXPECT_EQ(device.seenAtWait.At(3, 3).attr, 0x07);
     EXPECT_TRUE(device.cursorVisible);
-    EXPECT_EQ(console.screen().TextDump(), Screen().TextDump()) << "ends on a cleared screen";
+    ExpectScreen(console.screen(), "\n");  // it ends on a cleared screen
     ASSERT_EQ(Exists("Devuva.pos"), GetParam().kept);
     if (GetParam().kept) {
         // Three frames were drawn before the key was taken: six lines.
@@ -257,9 +296,14 @@ TEST_P(QuitQuestion, KeepsTheRecordOnlyForLowerCaseA) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, QuitQuestion,
-                         testing::Values(QuitCase{'a', true}, QuitCase{'A', false},
-                                         QuitCase{'n', false}, QuitCase{'\r', false}));
+const QuitCase kQuitQuestion[] = {
+    {.answer = 'a', .kept = true},
+    {.answer = 'A', .kept = false},
+    {.answer = 'n', .kept = false},
+    {.answer = '\r', .kept = false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitQuestion, testing::ValuesIn(kQuitQuestion));
 
 TEST_F(LiveRun, ALiveStartReplacesTheRecordBeforeTheFirstFrame) {
     WriteFile("Devuva.pos", std::string(500, '7'));

@@ -3,17 +3,19 @@
 #include "console/console.h"
 #include "display/replay_indicator.h"
 #include "display/status_panel.h"
+#include "support/expect_screen.h"
 #include "support/scripted_device.h"
 
 namespace devuva {
 namespace {
+
+using testing_support::ExpectScreen;
 
 struct PanelFixture : testing::Test {
     ScriptedDevice device;
     Console console{device};
     SaverState state;
 
-    std::string Panel(int row) { return console.screen().RowText(row).substr(69); }
     uint8_t Fg(int column, int row) { return console.screen().At(column, row).attr & 0x0F; }
 };
 
@@ -26,10 +28,10 @@ TEST_F(StatusPanel, ShowsModeDirectionPositionAndSwatch) {
     state.item.posY = 12;
     state.colouring.colour = 3;
     DrawStatus(state, state.banner, console);
-    EXPECT_EQ(Panel(1), "Mod: 2 (6) ");
-    EXPECT_EQ(Panel(2), "Poz:  5,12 ");
-    EXPECT_EQ(Panel(3), "Clr:   ?   ");  // the swatch is code 254
-    EXPECT_EQ(console.screen().At(77, 3).code, 254);
+    ExpectScreen(console.screen(), R"(
+                                                                     Mod: 2 (6)
+                                                                     Poz:  5,12
+                                                                     Clr:   ■)");
     EXPECT_EQ(Fg(70, 1), 15);  // labels white
     EXPECT_EQ(Fg(75, 1), 14);  // mode yellow
     EXPECT_EQ(Fg(76, 2), 14);  // position yellow
@@ -46,8 +48,12 @@ TEST_F(StatusPanel, WideNumbersRunOverTheirSlots) {
     state.item.posY = 130;
     state.colouring.colour = 0;
     DrawStatus(state, state.banner, console);
-    EXPECT_EQ(Panel(2), "Poz: 200130");  // the column covers the comma
-    EXPECT_EQ(Fg(77, 3), 0);             // a black swatch
+    // The column covers the comma.
+    ExpectScreen(console.screen(), R"(
+                                                                     Mod: 0 (0)
+                                                                     Poz: 200130
+                                                                     Clr:   ■)");
+    EXPECT_EQ(Fg(77, 3), 0);  // a black swatch
 }
 
 TEST_F(StatusPanel, RewritingClearsTheLastFramesDigits) {
@@ -57,27 +63,63 @@ TEST_F(StatusPanel, RewritingClearsTheLastFramesDigits) {
     state.item.posX = 3;
     state.item.posY = 4;
     DrawStatus(state, state.banner, console);
-    EXPECT_EQ(Panel(2), "Poz:  3,4  ");
+    ExpectScreen(console.screen(), R"(
+                                                                     Mod: 0 (0)
+                                                                     Poz:  3,4
+                                                                     Clr:   ■)");
 }
 
 TEST_F(StatusPanel, IsDrawnOverTheItem) {
     console.MoveCursor(68, 1);
     console.WriteText("ABCDEFGHIJKLM");
     DrawStatus(state, state.banner, console);
-    EXPECT_EQ(console.screen().RowText(1).substr(67), "ABMod: 0 (0) ");
+    ExpectScreen(console.screen(), R"(
+                                                                   ABMod: 0 (0)
+                                                                     Poz:  0,0
+                                                                     Clr:   ■)");
 }
 
-// After frame k of a record of `lines` lines: where the marker stands, the
-// percentage and where it starts.
+// After frame k of a record of `lines` lines: the bottom row, with the
+// marker in blue and the percentage in light blue, and the percentage kept.
 struct ProgressCase {
     int32_t lines;
     int32_t frame;
-    int markerColumn;
+    std::string bar;
     int percent;
-    int percentColumn;
     friend void PrintTo(const ProgressCase& c, std::ostream* os) {
         *os << c.lines << " lines, frame " << c.frame;
     }
+};
+
+const ProgressCase kProgress[] = {
+    {.lines = 20,
+     .frame = 1,
+     .bar = "  [     |                                             ]  10%",
+     .percent = 10},
+    {.lines = 20,
+     .frame = 10,
+     .bar = "  [                                                  |] 100%",
+     .percent = 100},
+    {.lines = 16,
+     .frame = 1,
+     .bar = "  [      |                                            ]  12%",
+     .percent = 12},
+    {.lines = 16,
+     .frame = 3,
+     .bar = "  [                   |                               ]  38%",
+     .percent = 38},
+    {.lines = 3,
+     .frame = 2,
+     .bar = "  [                                                   ]  133%         |",
+     .percent = 133},
+    {.lines = 400,
+     .frame = 1,
+     .bar = "  [|                                                  ]   0%",
+     .percent = 0},
+    {.lines = 1,
+     .frame = 1,
+     .bar = "  [                                                   ]| 200%",
+     .percent = 200},
 };
 
 class ReplayProgress : public testing::TestWithParam<ProgressCase> {};
@@ -93,23 +135,17 @@ TEST_P(ReplayProgress, MarksTheShareOfFramesPlayed) {
     state.banner.blinkCount = c.frame;
     DrawReplayIndicator(state.progress, state.banner, console);
     const Screen& screen = console.screen();
-    EXPECT_EQ(screen.At(c.markerColumn, 25).code, '|');
-    EXPECT_EQ(screen.At(c.markerColumn, 25).attr & 0x0F, 1);
+    ExpectScreen(screen, testing_support::ScreenOfRows({{1, "Prehravam ..."}, {25, c.bar}}));
     EXPECT_EQ(state.banner.percentDone, c.percent);
-    const std::string percent = std::to_string(c.percent) + "%";
-    EXPECT_EQ(screen.RowText(25).substr(c.percentColumn - 1, percent.size()), percent);
-    EXPECT_EQ(screen.At(c.percentColumn, 25).attr & 0x0F, 9);
-    EXPECT_EQ(screen.At(3, 25).code, '[');
-    EXPECT_EQ(screen.At(55, 25).code, ']');
+    const int markerColumn = static_cast<int>(c.bar.find('|')) + 1;
+    const int percentColumn = static_cast<int>(c.bar.find(std::to_string(c.percent) + "%")) + 1;
+    EXPECT_EQ(screen.At(markerColumn, 25).attr & 0x0F, 1);
+    EXPECT_EQ(screen.At(percentColumn, 25).attr & 0x0F, 9);
     EXPECT_EQ(screen.At(3, 25).attr & 0x0F, 8);
+    EXPECT_EQ(screen.At(55, 25).attr & 0x0F, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, ReplayProgress,
-    testing::Values(ProgressCase{20, 1, 9, 10, 58}, ProgressCase{20, 10, 54, 100, 57},
-                    ProgressCase{16, 1, 10, 12, 58}, ProgressCase{16, 3, 23, 38, 58},
-                    ProgressCase{3, 2, 71, 133, 58}, ProgressCase{400, 1, 4, 0, 59},
-                    ProgressCase{1, 1, 56, 200, 58}));
+INSTANTIATE_TEST_SUITE_P(Records, ReplayProgress, testing::ValuesIn(kProgress));
 
 TEST(ReplayBanner, BlinksRedAndBlackTenFramesEach) {
     ScriptedDevice device;
@@ -122,7 +158,7 @@ TEST(ReplayBanner, BlinksRedAndBlackTenFramesEach) {
         ++state.banner.blinkCount;
         ++state.progress.framesPlayed;
         DrawReplayIndicator(state.progress, state.banner, console);
-        EXPECT_EQ(console.screen().RowText(1).substr(0, 13), "Prehravam ...");
+        EXPECT_EQ(testing_support::ShownRow(console.screen(), 1), "Prehravam ...");
         colours += (console.screen().At(1, 1).attr & 0x0F) == 4 ? 'R' : 'B';
     }
     EXPECT_EQ(colours, std::string(10, 'R') + std::string(10, 'B') + std::string(10, 'R') +

@@ -51,9 +51,9 @@ class WriterOn {
     FrameWriter writer_;
 };
 
-void PutAt(Screen& screen, int column, int row, uint8_t attr, const char* text) {
+void PutAt(Screen& screen, int column, int row, uint8_t colour, const char* text) {
     screen.MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
-    screen.SetAttr(attr);
+    screen.SetTextColour(colour);
     for (const char* p = text; *p != '\0'; ++p)
         screen.Put(static_cast<uint8_t>(*p));
 }
