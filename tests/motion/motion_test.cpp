@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "support/case_name.h"
+
 namespace devuva {
 namespace {
 
@@ -12,11 +14,16 @@ using Directions = std::set<int>;
 
 // Given a position and a direction, steps (or not) and applies the border
 // rules over many seeds; the directions that can come out, and the position.
+struct Spot {
+    uint8_t x, y;
+};
+
 struct BorderCase {
     const char* name;
-    uint8_t x, y, direction;
-    int steps;  // StepOnce + KeepInside pairs; 0 means KeepInside alone
-    uint8_t wantX, wantY;
+    Spot from;
+    uint8_t direction;
+    int steps = 0;  // StepOnce + KeepInside pairs; 0 means KeepInside alone
+    Spot to;
     Directions allowed;  // empty: the direction must stay as it was, nothing drawn
     friend void PrintTo(const BorderCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -28,8 +35,8 @@ TEST_P(BorderRules, TurnTheItemAwayOnlyAtTheirValues) {
     Directions seen;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         SaverState state;
-        state.item.posX = c.x;
-        state.item.posY = c.y;
+        state.item.posX = c.from.x;
+        state.item.posY = c.from.y;
         state.item.direction = c.direction;
         state.item.runLength = 99;  // a marker: any draw replaces it
         Random random{seed * 2654435761u};
@@ -38,8 +45,8 @@ TEST_P(BorderRules, TurnTheItemAwayOnlyAtTheirValues) {
             StepOnce(state.item);
             KeepInside(state.item, random);
         }
-        ASSERT_EQ(state.item.posX, c.wantX) << "seed " << seed;
-        ASSERT_EQ(state.item.posY, c.wantY) << "seed " << seed;
+        ASSERT_EQ(state.item.posX, c.to.x) << "seed " << seed;
+        ASSERT_EQ(state.item.posY, c.to.y) << "seed " << seed;
         if (c.allowed.empty()) {
             ASSERT_EQ(state.item.direction, c.direction);
             ASSERT_EQ(state.item.runLength, 99) << "nothing may be drawn";
@@ -52,22 +59,74 @@ TEST_P(BorderRules, TurnTheItemAwayOnlyAtTheirValues) {
     EXPECT_EQ(seen, c.allowed) << "every allowed direction should come out for some seed";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BorderRules,
-    testing::Values(BorderCase{"LeftEdgeRow10", 1, 10, 6, 0, 1, 10, {0, 1, 2, 3, 4}},
-                    BorderCase{"LeftEdgeAlreadyInward", 1, 10, 2, 0, 1, 10, {0, 1, 2, 3, 4}},
-                    BorderCase{"BottomRightCorner", 79, 24, 3, 0, 79, 24, {0, 6, 7}},
-                    BorderCase{"TopLeftCorner", 1, 1, 0, 0, 1, 1, {2, 3, 4}},
-                    BorderCase{"TopRightCorner", 79, 1, 0, 0, 79, 1, {4, 5, 6}},
-                    BorderCase{"BottomLeftCorner", 1, 24, 4, 0, 1, 24, {0, 1, 2}},
-                    BorderCase{"Middle", 40, 12, 5, 0, 40, 12, {}},
-                    BorderCase{"CornerStepsOut", 79, 24, 3, 1, 80, 25, {}},
-                    BorderCase{"PastTheRightEdge", 80, 10, 2, 1, 81, 10, {}},
-                    BorderCase{"WrapPast255", 255, 10, 2, 1, 1, 10, {0, 1, 2, 3, 4}},
-                    BorderCase{"BackFromOutside", 85, 10, 6, 6, 79, 10, {0, 4, 5, 6, 7}},
-                    BorderCase{"TopEdgeUp", 40, 1, 0, 1, 40, 1, {2, 3, 4, 5, 6}},
-                    BorderCase{"BadDirectionStaysPut", 40, 12, 9, 1, 40, 12, {}}),
-    [](const testing::TestParamInfo<BorderCase>& info) { return std::string(info.param.name); });
+const BorderCase kBorderRules[] = {
+    {.name = "LeftEdgeRow10",
+     .from = {1, 10},
+     .direction = 6,
+     .to = {1, 10},
+     .allowed = {0, 1, 2, 3, 4}},
+    {.name = "LeftEdgeAlreadyInward",
+     .from = {1, 10},
+     .direction = 2,
+     .to = {1, 10},
+     .allowed = {0, 1, 2, 3, 4}},
+    {.name = "BottomRightCorner",
+     .from = {79, 24},
+     .direction = 3,
+     .to = {79, 24},
+     .allowed = {0, 6, 7}},
+    {.name = "TopLeftCorner", .from = {1, 1}, .direction = 0, .to = {1, 1}, .allowed = {2, 3, 4}},
+    {.name = "TopRightCorner",
+     .from = {79, 1},
+     .direction = 0,
+     .to = {79, 1},
+     .allowed = {4, 5, 6}},
+    {.name = "BottomLeftCorner",
+     .from = {1, 24},
+     .direction = 4,
+     .to = {1, 24},
+     .allowed = {0, 1, 2}},
+    {.name = "Middle", .from = {40, 12}, .direction = 5, .to = {40, 12}, .allowed = {}},
+    {.name = "CornerStepsOut",
+     .from = {79, 24},
+     .direction = 3,
+     .steps = 1,
+     .to = {80, 25},
+     .allowed = {}},
+    {.name = "PastTheRightEdge",
+     .from = {80, 10},
+     .direction = 2,
+     .steps = 1,
+     .to = {81, 10},
+     .allowed = {}},
+    {.name = "WrapPast255",
+     .from = {255, 10},
+     .direction = 2,
+     .steps = 1,
+     .to = {1, 10},
+     .allowed = {0, 1, 2, 3, 4}},
+    {.name = "BackFromOutside",
+     .from = {85, 10},
+     .direction = 6,
+     .steps = 6,
+     .to = {79, 10},
+     .allowed = {0, 4, 5, 6, 7}},
+    {.name = "TopEdgeUp",
+     .from = {40, 1},
+     .direction = 0,
+     .steps = 1,
+     .to = {40, 1},
+     .allowed = {2, 3, 4, 5, 6}},
+    {.name = "BadDirectionStaysPut",
+     .from = {40, 12},
+     .direction = 9,
+     .steps = 1,
+     .to = {40, 12},
+     .allowed = {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BorderRules, testing::ValuesIn(kBorderRules),
+                         testing_support::CaseName());
 
 TEST(StepOnce, FollowsTheClockwiseTableModulo256) {
     const int want[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
