@@ -29,8 +29,9 @@
 #   e2e_sleep_ms MS           sleep MS milliseconds
 #
 # E2E_PREFIX, when set before e2e_start, is put in front of the program's
-# path in the wrapper (e.g. a valgrind command line); it is inserted as it
-# stands, so quote what needs quoting.
+# path in the wrapper (e.g. a valgrind command line), and E2E_ARGS after it
+# (the program's options); both are inserted as they stand, so quote what
+# needs quoting.
 
 set -euo pipefail
 
@@ -83,7 +84,7 @@ stty -a >'$E2E_DIR/stty.before'
 # of its own, so Ctrl-Z (or SIGSTOP) stops it and "fg", once the test says
 # so, brings it back.
 set -m
-( echo \$BASHPID >'$E2E_DIR/pid'; exec ${E2E_PREFIX:-} '$E2E_BINARY' )
+( echo \$BASHPID >'$E2E_DIR/pid'; exec ${E2E_PREFIX:-} '$E2E_BINARY' ${E2E_ARGS:-} )
 status=\$?
 # A function that calls itself, not a loop: a job brought back with fg that
 # stops again on Ctrl-Z (SIGTSTP) makes bash leave every loop it is in.
