@@ -1,9 +1,11 @@
 # Installed as a user gets it: `cmake --install --strip` of the build that
-# made the program, as `make install` runs it, puts a stripped bin/devuva and
-# share/man/man6/devuva.6 under a prefix; man finds the page there and renders
+# made the program, as `make install` runs it, puts a stripped bin/devuva,
+# share/man/man6/devuva.6 and the bash completion
+# share/bash-completion/completions/devuva under a prefix; the completion
+# offers the program's options; man finds the page there and renders
 # it without a warning, with the sections a user looks for; the installed
 # program runs and refuses a standard input or output that is not a terminal
-# with status 1 and a line on stderr. `make uninstall` then removes those two
+# with status 1 and a line on stderr. `make uninstall` then removes those
 # files and nothing else. The build's manifest of an install the user made
 # before is put back afterwards, for the user's own `make uninstall`.
 set -euo pipefail
@@ -34,10 +36,21 @@ cmake --install "$build" --prefix "$prefix" --strip >"$prefix/install.log" ||
 page=$prefix/share/man/man6/devuva.6
 [[ -f $page ]] || fail "no share/man/man6/devuva.6"
 installed=$(find "$prefix" -type f ! -name install.log | sed "s|^$prefix/||" | sort | tr '\n' ' ')
-[[ $installed == "bin/devuva share/man/man6/devuva.6 " ]] || fail "installed: $installed"
+[[ $installed == "bin/devuva share/bash-completion/completions/devuva share/man/man6/devuva.6 " ]] ||
+    fail "installed: $installed"
 if command -v readelf >/dev/null; then
     ! readelf -S "$prefix/bin/devuva" | grep -q '\.symtab' || fail "the installed program is not stripped"
 fi
+
+# The completion offers the options of --help and the mode's digits.
+completion=$prefix/share/bash-completion/completions/devuva
+complete_words() {
+    bash --norc --noprofile -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+        _devuva "$1"; echo "${COMPREPLY[*]}"' _ "$completion" "$@"
+}
+[[ $(complete_words "$prefix/bin/devuva" --re) == "--replay --record" ]] ||
+    fail "completion of --re: $(complete_words "$prefix/bin/devuva" --re)"
+[[ $(complete_words "$prefix/bin/devuva" -m "") == "0 1 2 3" ]] || fail "completion of -m"
 
 if command -v man >/dev/null; then
     [[ $(MANPATH="$prefix/share/man" man -w devuva) == "$page" ]] || fail "man does not find the page"
