@@ -40,7 +40,7 @@ void Console::WriteLine(std::string_view text) {
 }
 
 bool Console::KeyWaiting() {
-    if (keyboard_.pendingScan != 0 || !keyboard_.Empty()) return true;
+    if (keyboard_.ScanPending() || !keyboard_.Empty()) return true;
     device_.Poll(keyboard_);
     return !keyboard_.Empty();
 }
@@ -56,13 +56,9 @@ Key Console::NextKey() {
 
 uint8_t Console::GetKey() {
     if (keyboard_.BreakRequested()) ActOnBreak();
-    if (keyboard_.pendingScan != 0) {
-        const uint8_t scan = keyboard_.pendingScan;
-        keyboard_.pendingScan = 0;
-        return scan;
-    }
+    if (keyboard_.ScanPending()) return keyboard_.TakeScan();
     const Key key = NextKey();
-    if (key.code == 0) keyboard_.pendingScan = key.scan;
+    if (key.code == 0) keyboard_.KeepScan(key.scan);
     return key.code;
 }
 

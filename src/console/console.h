@@ -24,7 +24,6 @@ class Console {
 
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
-    Keyboard& keyboard() { return keyboard_; }
     Device& device() { return device_; }
 
     void ClearScreen() { screen_.Clear(); }

@@ -4,7 +4,7 @@ namespace devuva {
 
 void Keyboard::Flush() {
     keys_.Clear();
-    pendingScan = 0;
+    pendingScan_ = 0;
 }
 
 }  // namespace devuva

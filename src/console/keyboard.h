@@ -28,8 +28,15 @@ class Keyboard {
     // Empties the queue and forgets a pending scan code.
     void Flush();
 
-    // The scan code that the next read returns at once; 0 when there is none.
-    uint8_t pendingScan = 0;
+    // The scan code of a key without a character, kept for the next read.
+    bool ScanPending() const { return pendingScan_ != 0; }
+    void KeepScan(uint8_t scan) { pendingScan_ = scan; }
+    // The pending scan code, forgotten as it is taken.
+    uint8_t TakeScan() {
+        const uint8_t scan = pendingScan_;
+        pendingScan_ = 0;
+        return scan;
+    }
 
     void RequestBreak() { breakRequested_ = true; }
     bool BreakRequested() const { return breakRequested_; }
@@ -37,6 +44,7 @@ class Keyboard {
 
   private:
     RingBuffer<Key, kCapacity> keys_;
+    uint8_t pendingScan_ = 0;  // 0 when there is none
     bool breakRequested_ = false;
 };
 
