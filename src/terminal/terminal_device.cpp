@@ -169,7 +169,6 @@ void TerminalDevice::ActOnSignals(const Screen* screen) {
     }
     if (endingSignal != 0) EndBySignal(endingSignal);
     if (!redraw) return;
-    session_.Resize();
     writer_.Resize(session_.Size());
     if (screen != nullptr) Show(*screen);
 }

@@ -48,8 +48,8 @@ class TerminalDevice : public Device {
     // The attributes reset and the cursor shown, before the terminal goes back.
     void Release() { session_.Send(writer_.Release()); }
 
-    // Order matters: the handlers are in place before ncurses starts, so it
-    // installs none of its own.
+    // Order matters: the signals are caught before the terminal is taken,
+    // and the terminal is given back before they are let go.
     SignalPipe signals_;
     TerminalSession session_;
     FaultGuard faultGuard_;

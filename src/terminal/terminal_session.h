@@ -1,8 +1,9 @@
-// The program's hold on the real terminal: the ncurses screen (taking the
-// terminal and giving it back; frames are the frame writer's) and the terminal's
-// input modes. Constructing it takes the terminal over; destroying it puts
-// everything back as it was (modes, attributes, cursor, alternate screen),
-// so every ending, an escaping exception included, restores the terminal.
+// The program's hold on the real terminal: its terminfo capabilities, its
+// modes and its screen. Constructing it reads the capabilities (refusing,
+// before anything is changed, a terminal it cannot draw on) and takes the
+// terminal over: the program's input modes and the alternate screen where
+// there is one. Destroying it puts everything back as it was, so every
+// ending, an escaping exception included, restores the terminal.
 #pragma once
 
 #include <termios.h>
@@ -11,8 +12,6 @@
 
 #include "terminal/terminal_capabilities.h"
 #include "terminal/terminal_error.h"
-
-struct screen;  // ncurses' own screen, kept out of this header
 
 namespace devuva {
 
@@ -32,25 +31,24 @@ class TerminalSession {
     TerminalSize Size() const;
     // Writes bytes to the terminal.
     void Send(std::string_view bytes) const;
-    // Hands the terminal back for a while (suspend): shell modes, normal screen.
+    // Hands the terminal back for a while (suspend): its own modes and screen.
     void Leave();
-    // Takes it over again after Leave or after being stopped and continued;
-    // the terminal is cleared, and the frame writer must draw whole.
-    void Resume();
-    // Tells ncurses the terminal's new size (SIGWINCH).
-    void Resize();
+    // Takes it over again after Leave, or after being stopped and continued
+    // (whoever ran meanwhile may have changed the modes); the frame writer
+    // must draw whole.
+    void Resume() { Take(); }
     // Puts the terminal back for good. Safe to call more than once.
-    void Restore();
+    void Restore() { Leave(); }
 
   private:
+    void Take();
     void SetProgramModes();
-    void TakeScreen();
 
-    ::screen* screen_ = nullptr;
+    TerminalCapabilities caps_;
     termios original_{};
     bool haveOriginal_ = false;
     bool utf8_ = false;
-    TerminalCapabilities caps_;
+    bool taken_ = false;
 };
 
 }  // namespace devuva
