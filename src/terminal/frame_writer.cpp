@@ -22,32 +22,39 @@ FrameWriter::FrameWriter(const TerminalCapabilities& caps, TerminalSize size)
     out_.reserve(16384);
 }
 
-const TerminalString& FrameWriter::Cup(int column, int row) {
-    TerminalString& seq = cup_[static_cast<std::size_t>(row * Screen::kColumns + column)];
-    if (seq.Empty()) seq = TerminalCapabilities::Format(caps_.cup, row, column);
-    return seq;
+template <std::size_t N>
+std::string_view FrameWriter::MoveStrings<N>::Get(std::size_t index, const std::string& pattern,
+                                                  int first, int second) {
+    Entry& entry = entries_[index];
+    if (made_[index]) return {entry.text, entry.len};
+    const TerminalString made = TerminalCapabilities::Format(pattern, first, second);
+    if (made.len > sizeof entry.text) {
+        tooLong_ = made;
+        return tooLong_.View();
+    }
+    entry.len = made.len;
+    std::memcpy(entry.text, made.text, made.len);
+    made_[index] = true;
+    return {entry.text, entry.len};
 }
 
-const TerminalString& FrameWriter::Hpa(int column) {
-    TerminalString& seq = hpa_[static_cast<std::size_t>(column)];
-    if (seq.Empty()) seq = TerminalCapabilities::Format(caps_.hpa, column);
-    return seq;
+std::string_view FrameWriter::Cup(int column, int row) {
+    return cup_.Get(static_cast<std::size_t>(row * Screen::kColumns + column), caps_.cup, row,
+                    column);
 }
 
-const TerminalString& FrameWriter::Cuf(int count) {
-    TerminalString& seq = cuf_[static_cast<std::size_t>(count)];
-    if (seq.Empty())
-        seq = count == 1 && !caps_.cuf1.Empty() ? caps_.cuf1
-                                                : TerminalCapabilities::Format(caps_.cuf, count);
-    return seq;
+std::string_view FrameWriter::Hpa(int column) {
+    return hpa_.Get(static_cast<std::size_t>(column), caps_.hpa, column);
 }
 
-const TerminalString& FrameWriter::Cub(int count) {
-    TerminalString& seq = cub_[static_cast<std::size_t>(count)];
-    if (seq.Empty())
-        seq = count == 1 && !caps_.cub1.Empty() ? caps_.cub1
-                                                : TerminalCapabilities::Format(caps_.cub, count);
-    return seq;
+std::string_view FrameWriter::Cuf(int count) {
+    if (count == 1 && !caps_.cuf1.Empty()) return caps_.cuf1.View();
+    return cuf_.Get(static_cast<std::size_t>(count), caps_.cuf, count);
+}
+
+std::string_view FrameWriter::Cub(int count) {
+    if (count == 1 && !caps_.cub1.Empty()) return caps_.cub1.View();
+    return cub_.Get(static_cast<std::size_t>(count), caps_.cub, count);
 }
 
 void FrameWriter::MoveTo(int column, int row, const Cell* rowCells) {
@@ -57,21 +64,18 @@ void FrameWriter::MoveTo(int column, int row, const Cell* rowCells) {
         Append(caps_.sgr0);
         current_ = Rendition{};
     }
-    const TerminalString* best = &Cup(column, row);
-    std::size_t bestLen = best->len != 0 ? best->len : 255;
-    if (column == 0 && row == 0 && !caps_.home.Empty() && caps_.home.len < bestLen) {
-        best = &caps_.home;
-        bestLen = caps_.home.len;
-    }
+    std::string_view best = Cup(column, row);
+    std::size_t bestLen = !best.empty() ? best.size() : 255;
+    const auto consider = [&](std::string_view seq) {
+        if (!seq.empty() && seq.size() < bestLen) {
+            best = seq;
+            bestLen = seq.size();
+        }
+    };
+    if (column == 0 && row == 0) consider(caps_.home.View());
     int reprint = 0;
     if (atRow_ == row && atColumn_ >= 0) {
-        const auto consider = [&](const TerminalString& seq) {
-            if (seq.len != 0 && seq.len < bestLen) {
-                best = &seq;
-                bestLen = seq.len;
-            }
-        };
-        if (column == 0) consider(caps_.carriageReturn);
+        if (column == 0) consider(caps_.carriageReturn.View());
         if (!caps_.hpa.empty()) consider(Hpa(column));
         if (column > atColumn_) {
             consider(Cuf(column - atColumn_));
@@ -93,7 +97,7 @@ void FrameWriter::MoveTo(int column, int row, const Cell* rowCells) {
         for (int c = atColumn_; c < column; ++c)
             AppendGlyph(rowCells[c].code);
     } else {
-        Append(*best);
+        Append(best);
     }
     atColumn_ = column;
     atRow_ = row;

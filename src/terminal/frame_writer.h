@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,14 +43,34 @@ class FrameWriter {
     std::string_view Release();
 
   private:
+    // The strings of one template for N parameters, made when first asked
+    // for (tparm is costly). An entry is left unset until it is made, so the
+    // memory is touched only as far as the moves go.
+    template <std::size_t N>
+    class MoveStrings {
+      public:
+        std::string_view Get(std::size_t index, const std::string& pattern, int first,
+                             int second = 0);
+
+      private:
+        struct Entry {
+            uint8_t len;
+            char text[15];
+        };
+        Entry entries_[N];
+        std::bitset<N> made_;
+        TerminalString tooLong_;  // one that does not fit an entry, made each time
+    };
+
+    void Append(std::string_view bytes) { out_.append(bytes); }
     void Append(const TerminalString& seq) { out_.append(seq.text, seq.len); }
-    const TerminalString& Cup(int column, int row);
-    const TerminalString& Hpa(int column);
-    const TerminalString& Cuf(int count);
-    const TerminalString& Cub(int count);
+    std::string_view Cup(int column, int row);
+    std::string_view Hpa(int column);
+    std::string_view Cuf(int count);
+    std::string_view Cub(int count);
     void MoveTo(int column, int row, const Cell* rowCells);
     void SetRendition(const Rendition& want);
-    void AppendGlyph(uint8_t code) { Append(caps_.glyphs[code]); }
+    void AppendGlyph(uint8_t code) { out_.append(caps_.glyphs[code].text, caps_.glyphs[code].len); }
     void SetCursorVisible(bool visible);
     bool IsBlank(const Cell& cell) const {
         return caps_.glyphs[cell.code].len == 1 && caps_.glyphs[cell.code].text[0] == ' ';
@@ -62,9 +83,8 @@ class FrameWriter {
     const TerminalCapabilities& caps_;
     TerminalSize size_;
 
-    // Cursor strings made when first needed; tparm is costly.
-    std::array<TerminalString, Screen::kColumns * Screen::kRows> cup_{};
-    std::array<TerminalString, Screen::kColumns> hpa_{}, cuf_{}, cub_{};
+    MoveStrings<Screen::kColumns * Screen::kRows> cup_;
+    MoveStrings<Screen::kColumns> hpa_, cuf_, cub_;
 
     std::string out_;
     std::array<Cell, Screen::kColumns * Screen::kRows> shown_{};

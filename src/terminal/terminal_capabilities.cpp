@@ -23,7 +23,8 @@ std::string Template(const char* name) {
 }
 
 // Padding ("$<5>") is a delay for slow terminals; it is never sent.
-void Store(TerminalString& seq, const char* text) {
+template <std::size_t N>
+void Store(ShortBytes<N>& seq, const char* text) {
     seq.len = 0;
     if (text == nullptr) return;
     std::size_t n = 0;
@@ -92,7 +93,7 @@ void ReadColours(TerminalCapabilities& caps) {
 
 void MakeGlyphs(TerminalCapabilities& caps, bool utf8) {
     for (int code = 0; code < 256; ++code) {
-        TerminalString& glyph = caps.glyphs[static_cast<std::size_t>(code)];
+        Glyph& glyph = caps.glyphs[static_cast<std::size_t>(code)];
         const auto byte = static_cast<uint8_t>(code);
         if (!utf8) {
             glyph.text[0] = Cp437Ascii(byte);

@@ -24,14 +24,20 @@ struct TerminalSize {
     int rows = 25;
 };
 
-// A terminal string as sent, padding removed; empty when the terminal has
-// none (or one too long to keep, which is as good as none).
-struct TerminalString {
+// Bytes to send, held in place: at most N - 1 of them.
+template <std::size_t N>
+struct ShortBytes {
     uint8_t len = 0;
-    char text[23] = {};
+    char text[N - 1] = {};
     std::string_view View() const { return {text, len}; }
     bool Empty() const { return len == 0; }
 };
+
+// A terminal string as sent, padding removed; empty when the terminal has
+// none (or one too long to keep, which is as good as none).
+using TerminalString = ShortBytes<24>;
+// A glyph as sent: one byte, or up to three of UTF-8.
+using Glyph = ShortBytes<4>;
 
 // What the terminal is told for a cell: colours (-1 the terminal's own) and
 // the attributes that only a reset turns off.
@@ -58,8 +64,8 @@ struct TerminalCapabilities {
     std::string enterScreen, leaveScreen;
     std::array<TerminalString, 16> setForeground{};
     std::array<TerminalString, 16> setBackground{};
-    std::array<Rendition, 256> renditions{};   // by attribute byte
-    std::array<TerminalString, 256> glyphs{};  // by code, as bytes sent
+    std::array<Rendition, 256> renditions{};  // by attribute byte
+    std::array<Glyph, 256> glyphs{};          // by code
 
     // Templates of the strings that take a parameter; empty when missing.
     std::string cup, hpa, cuf, cub;
