@@ -1,0 +1,2 @@
+// Reaches into a room beside it.
+#include "record/record.h"

@@ -1,0 +1,2 @@
+// A terminal library outside the terminal.
+#include <curses.h>
