@@ -4,6 +4,7 @@
 #include "file/file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,42 +14,30 @@ namespace devuva {
 
 namespace {
 
+template <typename Call>
+auto Restarted(Call call) {
+    decltype(call()) done;
+    do {
+        done = call();
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
 class PosixFiles final : public FileSystem {
   public:
     int Open(const char* path, int flags, mode_t mode) override {
-        int fd;
-        do {
-            fd = ::open(path, flags, mode);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) return fd;
-        // Unix opens a directory for reading, the old file system did not:
-        // a directory of the record's name is refused here as access denied.
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
-            errno = EISDIR;
-            return -1;
-        }
-        return fd;
+        return Restarted([&] { return ::open(path, flags, mode); });
     }
 
     ssize_t Read(int fd, void* buffer, std::size_t size) override {
-        ssize_t got;
-        do {
-            got = ::read(fd, buffer, size);
-        } while (got < 0 && errno == EINTR);
-        return got;
+        return Restarted([&] { return ::read(fd, buffer, size); });
     }
 
     ssize_t Write(int fd, const void* buffer, std::size_t size) override {
-        ssize_t put;
-        do {
-            put = ::write(fd, buffer, size);
-        } while (put < 0 && errno == EINTR);
-        return put;
+        return Restarted([&] { return ::write(fd, buffer, size); });
     }
 
-    // Not retried: Linux releases the descriptor even when close reports
+    // Not restarted: Linux releases the descriptor even when close reports
     // EINTR, and a second close could hit a descriptor opened meanwhile.
     // The data has been handed over by then, so EINTR counts as done.
     int Close(int fd) override {
@@ -57,11 +46,21 @@ class PosixFiles final : public FileSystem {
     }
 
     int Unlink(const char* path) override {
-        int done;
-        do {
-            done = ::unlink(path);
-        } while (done < 0 && errno == EINTR);
-        return done;
+        return Restarted([&] { return ::unlink(path); });
+    }
+
+    int Status(int fd, struct stat& status) override { return ::fstat(fd, &status); }
+
+    int LinkStatus(const char* path, struct stat& status) override {
+        return ::lstat(path, &status);
+    }
+
+    int Lock(int fd) override {
+        return Restarted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+    }
+
+    int Truncate(int fd) override {
+        return Restarted([&] { return ::ftruncate(fd, 0); });
     }
 };
 

@@ -3,6 +3,7 @@
 // leaves errno set on failure.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -17,6 +18,15 @@ class FileSystem {
     virtual ssize_t Write(int fd, const void* buffer, std::size_t size) = 0;
     virtual int Close(int fd) = 0;
     virtual int Unlink(const char* path) = 0;
+    // fstat of an open file, and lstat of a name (the name itself, not what
+    // a link points to).
+    virtual int Status(int fd, struct stat& status) = 0;
+    virtual int LinkStatus(const char* path, struct stat& status) = 0;
+    // An exclusive lock on the open file that does not wait: fails with
+    // EWOULDBLOCK while another open file holds one.
+    virtual int Lock(int fd) = 0;
+    // Cuts the open file to length 0.
+    virtual int Truncate(int fd) = 0;
 };
 
 // The real file system.

@@ -1,11 +1,11 @@
 // The buffered text-file layer: one descriptor, one buffer used for whichever
 // way the file is open (128 bytes of it when writing), and a sticky result in
-// the old numbers.
+// the old numbers with the failure behind it.
 #include "file/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,39 +18,145 @@ namespace {
 // "Normal attributes": readable and writable by everyone the umask allows.
 constexpr mode_t kNormalAttributes = 0666;
 
+constexpr char kNotRegular[] = "not a regular file";
+
+// The program's own reason for a number that no system error stands behind.
+const char* OwnReason(uint16_t error) {
+    switch (error) {
+        case kIoDiskWrite:
+            return "the disk is full";  // a write that wrote less than asked
+        case kIoNotAssigned:
+            return "the file has no name";
+        case kIoNotOpen:
+            return "the file is not open";
+        case kIoNotOpenForInput:
+            return "the file is not open for reading";
+        case kIoNotOpenForOutput:
+            return "the file is not open for writing";
+        case kIoBadNumber:
+            return "not a number";
+        default:
+            return "failed";
+    }
+}
+
+const char* Verb(TextFile::Operation operation) {
+    using Operation = TextFile::Operation;
+    switch (operation) {
+        case Operation::kCreate:
+            return "create";
+        case Operation::kOpen:
+            return "open";
+        case Operation::kRead:
+            return "read";
+        case Operation::kWrite:
+            return "write";
+        case Operation::kClose:
+            return "close";
+        case Operation::kDelete:
+            return "delete";
+        case Operation::kNone:
+            break;
+    }
+    return "use";
+}
+
+IoDirection DirectionOf(TextFile::Operation operation) {
+    using Operation = TextFile::Operation;
+    switch (operation) {
+        case Operation::kOpen:
+        case Operation::kRead:
+            return IoDirection::kReading;
+        case Operation::kCreate:
+        case Operation::kWrite:
+            return IoDirection::kWriting;
+        default:
+            return IoDirection::kOther;
+    }
+}
+
 }  // namespace
 
 void TextFile::Bind(std::string_view name) {
-    const std::size_t length = std::min(name.size(), kNameCapacity);
-    std::memcpy(name_, name.data(), length);
-    name_[length] = '\0';
+    name_.assign(name);
     bound_ = true;
+    lockedElsewhere_ = false;
+}
+
+bool TextFile::ReadyToOpen(Operation operation) {
+    if (Failed()) return false;
+    if (!bound_) {
+        Fail(kIoNotAssigned, operation, 0, OwnReason(kIoNotAssigned));
+        return false;
+    }
+    if (mode_ != Mode::kClosed) CloseDescriptor();
+    return !Failed();
 }
 
 void TextFile::Create() {
-    Open(O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, Mode::kWriting);
+    if (!ReadyToOpen(Operation::kCreate)) return;
+    lockedElsewhere_ = false;
+    // Not cut by the open: only a regular file is, and only once it is ours.
+    const int fd = fs().Open(
+        name_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNormalAttributes);
+    if (fd < 0) {
+        RefuseOpen(Operation::kCreate, errno);
+        return;
+    }
+    if (!IsRegular(fd, Operation::kCreate)) return;
+    // Another devuva writing the same record keeps it; a file system that
+    // cannot lock at all is written as if the lock had been taken.
+    if (fs().Lock(fd) < 0 && errno == EWOULDBLOCK) {
+        lockedElsewhere_ = true;
+    } else if (fs().Truncate(fd) < 0) {
+        const int error = errno;
+        fs().Close(fd);
+        FailFromErrno(Operation::kCreate, error);
+        return;
+    }
+    Adopt(fd, Mode::kWriting);
 }
 
 void TextFile::OpenForReading() {
-    Open(O_RDONLY | O_CLOEXEC, Mode::kReading);
+    if (!ReadyToOpen(Operation::kOpen)) return;
+    // Without waiting: a FIFO would block the open until a writer came.
+    const int fd = fs().Open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) {
+        FailFromErrno(Operation::kOpen, errno);
+        return;
+    }
+    if (IsRegular(fd, Operation::kOpen)) Adopt(fd, Mode::kReading);
 }
 
-void TextFile::Open(int flags, Mode mode) {
-    if (Failed()) return;
-    if (!bound_) {
-        Fail(kIoNotAssigned);
+// A create refused for a name that is a link, a FIFO, a device or a directory
+// is "not a regular file", whatever the open said on the way (ELOOP for a
+// link it would not follow, ENXIO for a FIFO that nobody reads).
+void TextFile::RefuseOpen(Operation operation, int error) {
+    struct stat status {};
+    if (fs().LinkStatus(name_.c_str(), status) == 0 && !S_ISREG(status.st_mode)) {
+        Fail(kIoAccessDenied, operation, 0, kNotRegular);
         return;
     }
-    if (mode_ != Mode::kClosed) {
-        CloseDescriptor();
-        if (Failed()) return;
+    FailFromErrno(operation, error);
+}
+
+bool TextFile::IsRegular(int fd, Operation operation) {
+    struct stat status {};
+    if (fs().Status(fd, status) < 0) {
+        const int error = errno;
+        fs().Close(fd);
+        FailFromErrno(operation, error);
+        return false;
     }
-    const int fd = fs().Open(name_, flags, kNormalAttributes);
-    if (fd < 0) {
-        Fail(IoErrorFromErrno(
-            errno, mode == Mode::kReading ? IoDirection::kReading : IoDirection::kWriting));
-        return;
+    if (!S_ISREG(status.st_mode)) {
+        fs().Close(fd);
+        Fail(kIoAccessDenied, operation, 0, kNotRegular);
+        return false;
     }
+    return true;
+}
+
+void TextFile::Adopt(int fd, Mode mode) {
     fd_ = fd;
     mode_ = mode;
     bufferPos_ = 0;
@@ -60,9 +166,11 @@ void TextFile::Open(int flags, Mode mode) {
 void TextFile::Write(std::string_view bytes) {
     if (Failed()) return;
     if (mode_ != Mode::kWriting) {
-        Fail(mode_ == Mode::kClosed ? kIoNotOpen : kIoNotOpenForOutput);
+        const uint16_t error = mode_ == Mode::kClosed ? kIoNotOpen : kIoNotOpenForOutput;
+        Fail(error, Operation::kWrite, 0, OwnReason(error));
         return;
     }
+    if (lockedElsewhere_) return;
     while (!bytes.empty()) {
         const std::size_t room = kBufferSize - bufferPos_;
         const std::size_t take = std::min(room, bytes.size());
@@ -83,16 +191,16 @@ void TextFile::FlushWrite() {
     bufferPos_ = 0;
     const ssize_t put = fs().Write(fd_, buffer_, size);
     if (put < 0) {
-        Fail(IoErrorFromErrno(errno, IoDirection::kWriting));
+        FailFromErrno(Operation::kWrite, errno);
     } else if (static_cast<std::size_t>(put) != size) {
-        Fail(kIoDiskWrite);
+        Fail(kIoDiskWrite, Operation::kWrite, 0, OwnReason(kIoDiskWrite));
     }
 }
 
 void TextFile::Close() {
     if (Failed()) return;
     if (mode_ == Mode::kClosed) {
-        Fail(kIoNotOpen);
+        Fail(kIoNotOpen, Operation::kClose, 0, OwnReason(kIoNotOpen));
         return;
     }
     CloseDescriptor();
@@ -107,30 +215,35 @@ void TextFile::CloseDescriptor() {
     bufferPos_ = 0;
     bufferEnd_ = 0;
     if (fs().Close(fd) < 0) {
-        Fail(IoErrorFromErrno(errno, writing ? IoDirection::kWriting : IoDirection::kReading));
+        const int error = errno;
+        Fail(IoErrorFromErrno(error, writing ? IoDirection::kWriting : IoDirection::kReading),
+             Operation::kClose, error, nullptr);
     }
 }
 
 void TextFile::Erase() {
     if (Failed()) return;
     if (!bound_) {
-        Fail(kIoNotAssigned);
+        Fail(kIoNotAssigned, Operation::kDelete, 0, OwnReason(kIoNotAssigned));
         return;
     }
-    if (fs().Unlink(name_) < 0) Fail(IoErrorFromErrno(errno, IoDirection::kOther));
+    if (lockedElsewhere_) return;
+    if (fs().Unlink(name_.c_str()) < 0) FailFromErrno(Operation::kDelete, errno);
 }
 
 bool TextFile::PeekAfterRefill(uint8_t& byte) {
     if (Failed()) return false;
     if (mode_ != Mode::kReading) {
-        Fail(mode_ == Mode::kClosed ? kIoNotOpen : kIoNotOpenForInput);
+        const uint16_t error = mode_ == Mode::kClosed ? kIoNotOpen : kIoNotOpenForInput;
+        Fail(error, Operation::kRead, 0, OwnReason(error));
         return false;
     }
     bufferPos_ = 0;
     bufferEnd_ = 0;
+    if (watch_ != nullptr) watch_->BeforeRead();
     const ssize_t got = fs().Read(fd_, buffer_, kReadBufferSize);
     if (got < 0) {
-        Fail(IoErrorFromErrno(errno, IoDirection::kReading));
+        FailFromErrno(Operation::kRead, errno);
         return false;
     }
     if (got == 0) return false;
@@ -159,13 +272,34 @@ void TextFile::Abandon() {
 }
 
 void TextFile::Fail(uint16_t error) {
-    if (result_ == 0) result_ = error;
+    Fail(error, Operation::kRead, 0, OwnReason(error));
+}
+
+void TextFile::FailFromErrno(Operation operation, int systemError) {
+    Fail(IoErrorFromErrno(systemError, DirectionOf(operation)), operation, systemError, nullptr);
+}
+
+void TextFile::Fail(uint16_t error, Operation operation, int systemError, const char* ownReason) {
+    if (result_ != 0) return;
+    result_ = error;
+    failedOperation_ = operation;
+    failedErrno_ = systemError;
+    ownReason_ = ownReason;
 }
 
 uint16_t TextFile::TakeResult() {
     const uint16_t result = result_;
     result_ = 0;
+    failedOperation_ = Operation::kNone;
+    failedErrno_ = 0;
+    ownReason_ = nullptr;
     return result;
+}
+
+std::string TextFile::Complaint() const {
+    if (result_ == 0) return {};
+    const char* reason = ownReason_ != nullptr ? ownReason_ : std::strerror(failedErrno_);
+    return std::string("cannot ") + Verb(failedOperation_) + " '" + name_ + "': " + reason;
 }
 
 }  // namespace devuva

@@ -6,36 +6,60 @@
 // costs one read call per 64 KiB instead of one per 128 bytes, which would
 // spend far more time in the kernel than in counting.
 //
+// The file is the user's and may stand where others can plant things, so
+// creating it never follows a symbolic link and opens nothing but a regular
+// file, and it takes an exclusive lock before it cuts the file: while another
+// writer holds the lock, this one leaves the file as it is and writes
+// nowhere. Reading follows a link, but only to a regular file.
+//
 // Every operation leaves an I/O result (0, a number of runtime/io_error.h).
 // Once a result is nonzero the later operations do nothing until TakeResult
 // collects it: that is how a check at the end of a statement sees the first
-// failure of the statement.
+// failure of the statement. What that failure was (the operation, the
+// system's error) is kept with it for the report.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "file/file_system.h"
 
 namespace devuva {
 
+// Told before every read of a piece, so that long reading can look at the
+// keyboard and the signals between pieces; it may end the program by
+// throwing.
+class ReadWatch {
+  public:
+    virtual void BeforeRead() = 0;
+
+  protected:
+    ~ReadWatch() = default;
+};
+
 class TextFile {
   public:
     static constexpr std::size_t kBufferSize = 128;  // the write buffer
     static constexpr std::size_t kReadBufferSize = 64 * 1024;
-    static constexpr std::size_t kNameCapacity = 80;
 
     enum class Mode : uint8_t { kClosed, kReading, kWriting };
+    enum class Operation : uint8_t { kNone, kCreate, kOpen, kRead, kWrite, kClose, kDelete };
 
-    // Binds the handle to a name; opens nothing, cannot fail. The handle must
-    // be closed. A name longer than kNameCapacity is cut there.
+    // Binds the handle to a name, kept whole as given; opens nothing, cannot
+    // fail. The handle must be closed.
     void Bind(std::string_view name);
+    const std::string& name() const { return name_; }
     // Creates the file empty (an existing one is cut to length 0) and opens it
-    // for writing. Closes the handle first if it is open.
+    // for writing. Closes the handle first if it is open. A name that is a
+    // link, a FIFO, a device or a directory fails with 5 and is not touched.
     void Create();
     // Opens the existing file for reading from its first byte. Closes the
     // handle first if it is open (a pending write buffer is written out).
+    // Anything but a regular file, also at the end of a link, fails with 5.
     void OpenForReading();
     // Appends bytes through the write buffer.
     void Write(std::string_view bytes);
@@ -44,6 +68,11 @@ class TextFile {
     void Close();
     // Deletes the file by its name; the handle must be closed.
     void Erase();
+
+    // True from a Create that found the file locked by another writer until
+    // the next Create or Bind: the file was left as it was, and writes, Close
+    // and Erase change nothing of it.
+    bool LockedElsewhere() const { return lockedElsewhere_; }
 
     // Reading through the read buffer, refilled as it empties. PeekByte gives
     // false at the end of the file (or after a failure) and leaves the byte
@@ -60,16 +89,19 @@ class TextFile {
     void Advance() {
         if (bufferPos_ < bufferEnd_ && result_ == 0) ++bufferPos_;
     }
-    // The bytes read in and not yet consumed, for a reader that scans them in
-    // place; none after a failure or while writing. Consume(n) consumes the
-    // first n of them.
-    const uint8_t* BufferedBegin() const { return buffer_ + bufferPos_; }
-    std::size_t BufferedCount() const {
-        return bufferPos_ < bufferEnd_ && result_ == 0 ? bufferEnd_ - bufferPos_ : 0;
+    // Hands the bytes read in and not yet consumed to scan, for a reader that
+    // looks at them in place; scan returns how many of them it consumed.
+    // Nothing is handed over after a failure, while writing or when the
+    // buffer is used up.
+    template <typename Scan>
+    void ScanBuffered(Scan&& scan) {
+        if (bufferPos_ >= bufferEnd_ || result_ != 0) return;
+        const std::size_t left = bufferEnd_ - bufferPos_;
+        const std::size_t used = scan(std::span<const uint8_t>(buffer_ + bufferPos_, left));
+        bufferPos_ += std::min(used, left);
     }
-    void Consume(std::size_t count) {
-        bufferPos_ += count < BufferedCount() ? count : BufferedCount();
-    }
+    // The watch told before each read; none when null.
+    void WatchReads(ReadWatch* watch) { watch_ = watch; }
 
     // Writes out what is buffered without closing (the program's endings on a
     // break or signal keep every appended frame). Errors are ignored.
@@ -77,12 +109,16 @@ class TextFile {
     // Closes the descriptor without writing the buffer out: the bytes are lost.
     void Abandon();
 
-    // Records a failure found above the layer (a token that is not a number),
-    // unless one is already pending.
+    // Records a failure found above the layer while reading (a token that is
+    // not a number), unless one is already pending.
     void Fail(uint16_t error);
     // The result of the operations since the last call, then 0 again.
     uint16_t TakeResult();
     uint16_t Result() const { return result_; }
+    // The pending failure for a person: "cannot create 'Devuva.pos':
+    // Permission denied", with the system's reason or the program's own.
+    // Empty when nothing failed.
+    std::string Complaint() const;
     Mode mode() const { return mode_; }
 
     // Tests put a file system of their own here.
@@ -91,17 +127,29 @@ class TextFile {
   private:
     FileSystem& fs() { return fs_ != nullptr ? *fs_ : PosixFileSystem(); }
     bool Failed() const { return result_ != 0; }
-    void Open(int flags, Mode mode);
+    bool ReadyToOpen(Operation operation);
+    bool IsRegular(int fd, Operation operation);
+    void RefuseOpen(Operation operation, int error);
+    void Adopt(int fd, Mode mode);
     bool PeekAfterRefill(uint8_t& byte);
     void FlushWrite();
     void CloseDescriptor();
+    void Fail(uint16_t error, Operation operation, int systemError, const char* ownReason);
+    void FailFromErrno(Operation operation, int systemError);
 
     FileSystem* fs_ = nullptr;
-    char name_[kNameCapacity + 1] = {};
+    ReadWatch* watch_ = nullptr;
+    std::string name_;
     bool bound_ = false;
+    bool lockedElsewhere_ = false;
     Mode mode_ = Mode::kClosed;
     int fd_ = -1;
     uint16_t result_ = 0;
+    // The pending failure: what failed, and why (the system's error, or the
+    // program's own reason where there is none or it would mislead).
+    Operation failedOperation_ = Operation::kNone;
+    int failedErrno_ = 0;
+    const char* ownReason_ = nullptr;
     uint8_t buffer_[kReadBufferSize] = {};
     // Reading: the next byte to read and the end of the bytes read in.
     // Writing: bufferPos_ counts the bytes collected and bufferEnd_ stays 0,

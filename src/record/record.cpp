@@ -6,15 +6,11 @@
 #include <charconv>
 
 #include "record/check_sites.h"
-#include "runtime/ending.h"
+#include "record/record_check.h"
 
 namespace devuva {
 
 namespace {
-
-void Check(Record& record, CheckSite site) {
-    if (const uint16_t result = record.recordFile.TakeResult(); result != 0) FailIo(result, site);
-}
 
 // One value and its line end, written as one piece.
 void WriteLine(TextFile& file, uint8_t value) {
@@ -33,7 +29,7 @@ void BindRecord(Record& record, std::string_view name) {
 
 void CreateRecord(Record& record) {
     record.recordFile.Create();
-    Check(record, check_sites::kCreateRecord);
+    CheckRecord(record, check_sites::kCreateRecord);
 }
 
 uint16_t TryOpenRecord(Record& record) {
@@ -43,23 +39,29 @@ uint16_t TryOpenRecord(Record& record) {
 
 void OpenRecord(Record& record) {
     record.recordFile.OpenForReading();
-    Check(record, check_sites::kOpenRecord);
+    CheckRecord(record, check_sites::kOpenRecord);
 }
 
 void AppendPosition(Record& record, uint8_t column, uint8_t row) {
     WriteLine(record.recordFile, column);
     WriteLine(record.recordFile, row);
-    Check(record, check_sites::kAppendPosition);
+    CheckRecord(record, check_sites::kAppendPosition);
 }
 
 void CloseRecord(Record& record) {
     record.recordFile.Close();
-    Check(record, check_sites::kCloseRecord);
+    CheckRecord(record, check_sites::kCloseRecord);
 }
 
 void DeleteRecord(Record& record) {
     record.recordFile.Erase();
-    Check(record, check_sites::kDeleteRecord);
+    CheckRecord(record, check_sites::kDeleteRecord);
+}
+
+std::string UnrecordedNotice(const Record& record) {
+    const TextFile& file = record.recordFile;
+    if (!file.LockedElsewhere()) return {};
+    return "devuva: '" + file.name() + "' is in use by another devuva; this run was not recorded\n";
 }
 
 }  // namespace devuva

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "state/saver_state.h"
@@ -23,5 +24,8 @@ void OpenRecord(Record& record);
 void AppendPosition(Record& record, uint8_t column, uint8_t row);
 void CloseRecord(Record& record);
 void DeleteRecord(Record& record);
+// The line for standard error when another devuva held the record, so that
+// this run neither cut, wrote nor deleted it; empty otherwise.
+std::string UnrecordedNotice(const Record& record);
 
 }  // namespace devuva

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "record/check_sites.h"
+#include "support/pass_through_files.h"
 #include "support/saver_run.h"
 
 namespace devuva {
@@ -42,12 +43,18 @@ constexpr std::size_t kBuffer = 128;  // the write buffer
 constexpr std::size_t kReadPiece = TextFile::kReadBufferSize;
 constexpr char kRecord[] = "Devuva.pos";
 
-enum class Call { kOpen, kRead, kWrite, kClose, kUnlink };
+enum class Call { kOpen, kStatus, kLock, kTruncate, kRead, kWrite, kClose, kUnlink };
 
 const char* CallName(Call call) {
     switch (call) {
         case Call::kOpen:
             return "open";
+        case Call::kStatus:
+            return "fstat";
+        case Call::kLock:
+            return "flock";
+        case Call::kTruncate:
+            return "ftruncate";
         case Call::kRead:
             return "read";
         case Call::kWrite:
@@ -96,15 +103,60 @@ std::string Report(int number, CheckSite site) {
     return line;
 }
 
+// The line for a person on standard error: what the failed call was part of,
+// the record as named, and the system's reason or the program's own.
+std::string Complaint(Call call, CheckSite site, const Fault& fault) {
+    std::string operation;
+    switch (call) {
+        case Call::kOpen:
+        case Call::kStatus:
+        case Call::kLock:
+        case Call::kTruncate:
+            operation = site.offset == check_sites::kCreateRecord.offset &&
+                                site.segment == check_sites::kCreateRecord.segment
+                            ? "create"
+                            : "open";
+            break;
+        case Call::kRead:
+            operation = "read";
+            break;
+        case Call::kWrite:
+            operation = "write";
+            break;
+        case Call::kClose:
+            operation = "close";
+            break;
+        case Call::kUnlink:
+            operation = "delete";
+            break;
+    }
+    const std::string reason = fault.shortWrite ? "the disk is full" : std::strerror(fault.error);
+    return "devuva: cannot " + operation + " 'Devuva.pos': " + reason + "\n";
+}
+
 // Passes every call on to the real file system but the n-th counted one. A
-// failing close still lets the descriptor go, as Linux does.
-class CountdownFiles final : public FileSystem {
+// failing close still lets the descriptor go, as Linux does. The look at the
+// name after a refused create only chooses the report and changes nothing,
+// so it is neither counted nor made to fail.
+class CountdownFiles final : public testing_support::PassThroughFiles {
   public:
     CountdownFiles(const Fault& fault, std::size_t failAt) : fault_(fault), failAt_(failAt) {}
 
     int Open(const char* path, int flags, mode_t mode) override {
         if (Trips(Call::kOpen)) return Refuse();
         return real().Open(path, flags, mode);
+    }
+    int Status(int fd, struct stat& status) override {
+        if (Trips(Call::kStatus)) return Refuse();
+        return real().Status(fd, status);
+    }
+    int Lock(int fd) override {
+        if (Trips(Call::kLock)) return Refuse();
+        return real().Lock(fd);
+    }
+    int Truncate(int fd) override {
+        if (Trips(Call::kTruncate)) return Refuse();
+        return real().Truncate(fd);
     }
     ssize_t Read(int fd, void* buffer, std::size_t size) override {
         if (Trips(Call::kRead)) return Refuse();
@@ -131,7 +183,6 @@ class CountdownFiles final : public FileSystem {
     std::optional<std::size_t> failed;  // where in calls the failed one is
 
   private:
-    static FileSystem& real() { return PosixFileSystem(); }
     bool Trips(Call call) {
         calls.push_back(call);
         if (fault_.shortWrite && call != Call::kWrite) return false;
@@ -150,18 +201,23 @@ class CountdownFiles final : public FileSystem {
 };
 
 // A call the program makes, with the statement that checks it; no site for
-// the setup dialogue's existence test, which may fail.
+// the setup dialogue's existence test, which may fail, and for the lock,
+// whose failure (but for another writer's lock) leaves the run as it is.
 struct Expected {
     Call call;
     std::optional<CheckSite> site;
     bool reading;
 };
 
-// A live run of a record of `size` bytes: the creation, a write at each full
-// buffer while appending, the rest and the close at the quit question, then
-// the deletion unless the record is kept.
+// A live run of a record of `size` bytes: the creation (the open, the look
+// at what it opened, the lock and the cut), a write at each full buffer
+// while appending, the rest and the close at the quit question, then the
+// deletion unless the record is kept.
 std::vector<Expected> LiveCalls(std::size_t size, bool keep) {
-    std::vector<Expected> calls{{Call::kOpen, check_sites::kCreateRecord, false}};
+    std::vector<Expected> calls{{Call::kOpen, check_sites::kCreateRecord, false},
+                                {Call::kStatus, check_sites::kCreateRecord, false},
+                                {Call::kLock, std::nullopt, false},
+                                {Call::kTruncate, check_sites::kCreateRecord, false}};
     for (std::size_t i = 0; i < size / kBuffer; ++i)
         calls.push_back({Call::kWrite, check_sites::kAppendPosition, false});
     if (size % kBuffer != 0) calls.push_back({Call::kWrite, check_sites::kCloseRecord, false});
@@ -191,11 +247,14 @@ std::vector<Expected> ReplayCalls(const std::string& record) {
     auto startsLine = [&](std::size_t at) { return at > 0 && record[at - 1] == '\n'; };
 
     std::vector<Expected> calls{
-        {Call::kOpen, std::nullopt, true},               // the existence test
-        {Call::kClose, check_sites::kOpenRecord, true},  // the dialogue's open
-        {Call::kOpen, check_sites::kOpenRecord, true},   //
-        {Call::kClose, check_sites::kOpenRecord, true},  // the count starts afresh
-        {Call::kOpen, check_sites::kOpenRecord, true},   //
+        {Call::kOpen, std::nullopt, true},                // the existence test
+        {Call::kStatus, std::nullopt, true},              //
+        {Call::kClose, check_sites::kOpenRecord, true},   // the dialogue's open
+        {Call::kOpen, check_sites::kOpenRecord, true},    //
+        {Call::kStatus, check_sites::kOpenRecord, true},  //
+        {Call::kClose, check_sites::kOpenRecord, true},   // the count starts afresh
+        {Call::kOpen, check_sites::kOpenRecord, true},    //
+        {Call::kStatus, check_sites::kOpenRecord, true},  //
     };
     for (std::size_t at : refills) {
         const bool atEnd = at == size || startsLine(at);
@@ -204,6 +263,7 @@ std::vector<Expected> ReplayCalls(const std::string& record) {
     }
     calls.push_back({Call::kClose, check_sites::kCloseRecord, true});
     calls.push_back({Call::kOpen, check_sites::kOpenRecord, true});
+    calls.push_back({Call::kStatus, check_sites::kOpenRecord, true});
     for (std::size_t at : refills) {
         CheckSite site = check_sites::kRecordAtEnd;
         if (at < size) {
@@ -348,6 +408,18 @@ TEST_P(Countdown, EachFailedCallEndsWithItsReportAndNothingMoreIsWritten) {
         ASSERT_EQ(*files.failed, counted[n - 1]);
         const Expected& call = model[*files.failed];
 
+        if (call.call == Call::kLock) {
+            // A file system that cannot lock: the run records as it would.
+            EXPECT_EQ(end.cause, Ending::Cause::kNormal);
+            EXPECT_EQ(end.status, 0);
+            EXPECT_EQ(end.complaint, "");
+            if (keep) {
+                EXPECT_EQ(ReadFile(kRecord), record);
+            } else {
+                EXPECT_FALSE(Exists(kRecord));
+            }
+            continue;
+        }
         if (!call.site) {
             // The existence test refused the record: a live run in mode 0,
             // which replaces the record and ends at the quit question.
@@ -364,6 +436,7 @@ TEST_P(Countdown, EachFailedCallEndsWithItsReportAndNothingMoreIsWritten) {
         EXPECT_EQ(end.status, ExpectedNumber(fault, call.reading));
         EXPECT_EQ(end.farewell, Report(ExpectedNumber(fault, call.reading), *call.site))
             << "a failed " << CallName(call.call);
+        EXPECT_EQ(end.complaint, Complaint(call.call, *call.site, fault));
 
         // After the failure the descriptor may be let go, nothing else.
         for (std::size_t i = *files.failed + 1; i < files.calls.size(); ++i)
@@ -372,8 +445,10 @@ TEST_P(Countdown, EachFailedCallEndsWithItsReportAndNothingMoreIsWritten) {
 
         if (replay) {
             EXPECT_EQ(ReadFile(kRecord), record) << "a replay leaves the record alone";
-        } else if (call.call == Call::kOpen) {
-            EXPECT_FALSE(Exists(kRecord));
+        } else if (call.call == Call::kOpen || call.call == Call::kStatus ||
+                   call.call == Call::kTruncate) {
+            // Opened, but not cut yet: an empty file, as the create left it.
+            EXPECT_EQ(Exists(kRecord) ? ReadFile(kRecord) : "", "");
         } else if (call.call == Call::kWrite) {
             // The buffers before it are in the file; its own is lost, or half
             // of it is there after a short write.
@@ -416,29 +491,84 @@ struct RealFaults : testing::Test {
     TempDir dir;
 };
 
-TEST_F(RealFaults, AFullDeviceRefusesTheFirstBuffer) {
-    if (!Exists("/dev/full")) GTEST_SKIP() << "/dev/full is not there";
-    ASSERT_EQ(::symlink("/dev/full", kRecord), 0) << std::strerror(errno);
-    const Outcome outcome = RunProgram(nullptr, LiveScript("a"));
-    ASSERT_TRUE(outcome.end);
-    EXPECT_EQ(outcome.end->status, 101);
-    EXPECT_EQ(outcome.end->farewell, Report(101, check_sites::kAppendPosition));
+// What may stand in the record's place, and what a live run and a replay do
+// with it. A live run writes only a regular file of the record's name, never
+// through a link; a replay reads a regular file, also at the end of a link.
+// What a replay cannot read turns it into a live run, which cannot create
+// the record. Nothing here waits: a FIFO is opened without waiting.
+struct PlantedCase {
+    const char* name;
+    std::function<void()> plant;
+    bool writable;  // a live run records into it
+    bool readable;  // a replay replays it
+};
+
+constexpr char kTarget[] = "target.pos";
+const std::string kThreeFrames = "10\r\n5\r\n11\r\n6\r\n12\r\n7\r\n";
+
+// The kind of file the name itself is (a link not followed).
+mode_t KindOf(const char* name) {
+    struct stat st {};
+    return ::lstat(name, &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
-TEST_F(RealFaults, ADirectoryInTheRecordsPlaceIsAccessDenied) {
-    ASSERT_EQ(::mkdir(kRecord, 0755), 0);
-    // A live run cannot create it; a replay finds no record to read, turns
-    // into a live run and cannot create it either.
-    for (const Script& script : {LiveScript("a"), ReplayScript(1)}) {
-        const Outcome outcome = RunProgram(nullptr, script);
-        ASSERT_TRUE(outcome.end);
-        EXPECT_EQ(outcome.end->status, 5);
-        EXPECT_EQ(outcome.end->farewell, Report(5, check_sites::kCreateRecord));
-        EXPECT_FALSE(outcome.replaying);
+TEST_F(RealFaults, WhatStandsInTheRecordsPlaceIsWrittenOnlyWhenItIsARegularFile) {
+    const auto link = [](const char* to) {
+        return [to] { ASSERT_EQ(::symlink(to, kRecord), 0) << std::strerror(errno); };
+    };
+    const PlantedCase cases[] = {
+        {.name = "a regular file",
+         .plant = [] { WriteFile(kRecord, kThreeFrames); },
+         .writable = true,
+         .readable = true},
+        {.name = "a link to a file", .plant = link(kTarget), .writable = false, .readable = true},
+        {.name = "a dangling link",
+         .plant = link("nowhere.pos"),
+         .writable = false,
+         .readable = false},
+        {.name = "a FIFO",
+         .plant = [] { ASSERT_EQ(::mkfifo(kRecord, 0644), 0) << std::strerror(errno); },
+         .writable = false,
+         .readable = false},
+        {.name = "a link to /dev/zero",
+         .plant = link("/dev/zero"),
+         .writable = false,
+         .readable = false},
+        {.name = "a directory",
+         .plant = [] { ASSERT_EQ(::mkdir(kRecord, 0755), 0); },
+         .writable = false,
+         .readable = false},
+    };
+    for (const PlantedCase& c : cases) {
+        for (const bool replay : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (replay ? ", replay" : ", live run"));
+            TempDir fresh;
+            WriteFile(kTarget, kThreeFrames);
+            c.plant();
+            const mode_t kind = KindOf(kRecord);
+            const Outcome outcome = RunProgram(nullptr, replay ? ReplayScript(3) : LiveScript("a"));
+            ASSERT_TRUE(outcome.end);
+            const ProgramEnd& end = *outcome.end;
+            const bool runs = replay ? c.readable : c.writable;
+            EXPECT_EQ(outcome.replaying, replay && c.readable);
+            if (runs) {
+                EXPECT_EQ(end.status, 0);
+                EXPECT_EQ(end.complaint, "");
+            } else {
+                EXPECT_EQ(end.status, 5);
+                EXPECT_EQ(end.farewell, Report(5, check_sites::kCreateRecord));
+                EXPECT_EQ(end.complaint,
+                          "devuva: cannot create 'Devuva.pos': not a regular file\n");
+            }
+            EXPECT_EQ(KindOf(kRecord), kind) << "the name is what it was";
+            EXPECT_EQ(ReadFile(kTarget), kThreeFrames) << "the link's target is unchanged";
+            EXPECT_FALSE(Exists("nowhere.pos")) << "nothing is created where a link points";
+            if (kind == S_IFREG) {
+                EXPECT_EQ(ReadFile(kRecord).size() == kThreeFrames.size(), replay)
+                    << "a replay leaves the record, a live run replaces it";
+            }
+        }
     }
-    struct stat st;
-    ASSERT_EQ(::stat(kRecord, &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
 // What a forked run reports back.
@@ -447,12 +577,13 @@ struct ChildRun {
     bool ended = false;
     bool replaying = false;
     char farewell[64] = {};
+    char complaint[128] = {};
     long recordSize = -1;  // -1: no record
 };
 struct ChildReport {
     char skipped[200] = {};  // what the machine could not give the child, if anything
     char broke[64] = {};     // how the child broke down, if it did
-    ChildRun runs[2];
+    ChildRun runs[3];
 };
 
 ChildRun Observe(const Outcome& outcome) {
@@ -461,6 +592,7 @@ ChildRun Observe(const Outcome& outcome) {
     if (run.ended) {
         run.status = outcome.end->status;
         std::snprintf(run.farewell, sizeof run.farewell, "%s", outcome.end->farewell.c_str());
+        std::snprintf(run.complaint, sizeof run.complaint, "%s", outcome.end->complaint.c_str());
     }
     run.replaying = outcome.replaying;
     struct stat st;
@@ -516,14 +648,18 @@ bool DropRoot(ChildReport& report) {
 }
 
 TEST_F(RealFaults, AUserWhoMayNotWriteIsAccessDenied) {
-    // A directory the user may read but not write, and one holding a record
-    // the user may neither read nor replace.
+    // A directory the user may read but not write, one holding a record the
+    // user may neither read nor replace, and one holding a record the user
+    // may replay but not delete.
     ASSERT_EQ(::mkdir("readonly", 0755), 0);
     ASSERT_EQ(::mkdir("locked", 0755), 0);
+    ASSERT_EQ(::mkdir("kept", 0755), 0);
     WriteFile("locked/Devuva.pos", "10\r\n5\r\n");
+    WriteFile("kept/Devuva.pos", kThreeFrames);
     ASSERT_EQ(::chmod("locked/Devuva.pos", 0), 0);
     ASSERT_EQ(::chmod("readonly", 0555), 0);
     ASSERT_EQ(::chmod("locked", 0555), 0);
+    ASSERT_EQ(::chmod("kept", 0555), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const ChildReport report = InChild([](ChildReport& report) {
         if (!DropRoot(report)) return;
@@ -531,6 +667,10 @@ TEST_F(RealFaults, AUserWhoMayNotWriteIsAccessDenied) {
         report.runs[0] = Observe(RunProgram(nullptr, LiveScript("a")));
         if (::chdir("../locked") != 0) return Skip(report, "locked");
         report.runs[1] = Observe(RunProgram(nullptr, ReplayScript(1)));
+        if (::chdir("../kept") != 0) return Skip(report, "kept");
+        report.runs[2] = Observe(RunProgram(nullptr, [](ScriptedDevice& device) {
+            device.Type("0\r0").TypeAt(50, "0").TypeAt(250, "n").StopAt(10000);
+        }));
     });
     ASSERT_STREQ(report.broke, "");
     if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
@@ -538,6 +678,7 @@ TEST_F(RealFaults, AUserWhoMayNotWriteIsAccessDenied) {
     ASSERT_TRUE(live.ended);
     EXPECT_EQ(live.status, 5);
     EXPECT_EQ(live.farewell, Report(5, check_sites::kCreateRecord));
+    EXPECT_STREQ(live.complaint, "devuva: cannot create 'Devuva.pos': Permission denied\n");
     EXPECT_EQ(live.recordSize, -1);
     // The record cannot be read, so the replay becomes a live run, which
     // cannot replace it.
@@ -547,6 +688,14 @@ TEST_F(RealFaults, AUserWhoMayNotWriteIsAccessDenied) {
     EXPECT_EQ(replay.status, 5);
     EXPECT_EQ(replay.farewell, Report(5, check_sites::kCreateRecord));
     EXPECT_EQ(replay.recordSize, 7);
+    // The quit question's answer asks for a deletion the directory refuses.
+    const ChildRun& kept = report.runs[2];
+    ASSERT_TRUE(kept.ended);
+    EXPECT_TRUE(kept.replaying);
+    EXPECT_EQ(kept.status, 5);
+    EXPECT_EQ(kept.farewell, Report(5, check_sites::kDeleteRecord));
+    EXPECT_STREQ(kept.complaint, "devuva: cannot delete 'Devuva.pos': Permission denied\n");
+    EXPECT_EQ(kept.recordSize, static_cast<long>(kThreeFrames.size()));
 }
 
 // A private mount of a tmpfs over `path`, in a child's own mount namespace.

@@ -13,6 +13,7 @@
 
 #include "file/text_file.h"
 #include "runtime/io_error.h"
+#include "support/pass_through_files.h"
 #include "support/temp_dir.h"
 
 namespace devuva {
@@ -36,9 +37,9 @@ std::string ReadAll(TextFile& file) {
 }
 
 // Passes every call to the real file system except the one told to fail.
-class FaultyFiles : public FileSystem {
+class FaultyFiles : public testing_support::PassThroughFiles {
   public:
-    enum class Call { kNone, kOpen, kRead, kWrite, kClose };
+    enum class Call { kNone, kOpen, kStatus, kLock, kTruncate, kRead, kWrite, kClose };
     Call failing = Call::kNone;
     int error = 0;          // errno of the failing call
     bool shortBy1 = false;  // the failing write writes one byte less instead
@@ -49,23 +50,33 @@ class FaultyFiles : public FileSystem {
         lastFlags = flags;
         lastMode = mode;
         if (failing == Call::kOpen) return Failure();
-        return PosixFileSystem().Open(path, flags, mode);
+        return real().Open(path, flags, mode);
+    }
+    int Status(int fd, struct stat& status) override {
+        if (failing == Call::kStatus) return Failure();
+        return real().Status(fd, status);
+    }
+    int Lock(int fd) override {
+        if (failing == Call::kLock) return Failure();
+        return real().Lock(fd);
+    }
+    int Truncate(int fd) override {
+        if (failing == Call::kTruncate) return Failure();
+        return real().Truncate(fd);
     }
     ssize_t Read(int fd, void* buffer, std::size_t size) override {
         if (failing == Call::kRead) return Failure();
-        return PosixFileSystem().Read(fd, buffer, size);
+        return real().Read(fd, buffer, size);
     }
     ssize_t Write(int fd, const void* buffer, std::size_t size) override {
-        if (failing == Call::kWrite && shortBy1)
-            return PosixFileSystem().Write(fd, buffer, size - 1);
+        if (failing == Call::kWrite && shortBy1) return real().Write(fd, buffer, size - 1);
         if (failing == Call::kWrite) return Failure();
-        return PosixFileSystem().Write(fd, buffer, size);
+        return real().Write(fd, buffer, size);
     }
     int Close(int fd) override {
-        const int done = PosixFileSystem().Close(fd);
+        const int done = real().Close(fd);
         return failing == Call::kClose ? Failure() : done;
     }
-    int Unlink(const char* path) override { return PosixFileSystem().Unlink(path); }
 
   private:
     int Failure() {
@@ -134,10 +145,10 @@ TEST(TextFileBuffer, EveryOpenAsksForCloseOnExec) {
     file.UseFileSystem(files);
     file.Bind(kName);
     file.Create();
-    EXPECT_EQ(files.lastFlags, O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC);
+    EXPECT_NE(files.lastFlags & O_CLOEXEC, 0);
     EXPECT_EQ(files.lastMode, 0666u);
     file.OpenForReading();
-    EXPECT_EQ(files.lastFlags, O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(files.lastFlags & O_CLOEXEC, 0);
     EXPECT_EQ(file.TakeResult(), 0);
 }
 
@@ -160,33 +171,62 @@ TEST(TextFileRead, PeekLeavesTheByteAndRefillsCarryOnAcrossBuffers) {
     EXPECT_EQ(file.TakeResult(), 0) << "the end of the file is no failure";
 }
 
-TEST(TextFileResult, MisuseGivesTheLayersOwnNumbers) {
+TEST(TextFileResult, MisuseGivesTheLayersOwnNumbersAndReasons) {
     struct Case {
         const char* name;
         std::function<void(TextFile&)> act;
         uint16_t want;
+        const char* complaint;
     };
     const auto bound = [](TextFile& f) { f.Bind(kName); };
     uint8_t byte = 0;
     const Case cases[] = {
-        {"create unbound", [](TextFile& f) { f.Create(); }, kIoNotAssigned},
-        {"open unbound", [](TextFile& f) { f.OpenForReading(); }, kIoNotAssigned},
-        {"erase unbound", [](TextFile& f) { f.Erase(); }, kIoNotAssigned},
-        {"close when closed", [&](TextFile& f) { bound(f), f.Close(); }, kIoNotOpen},
-        {"write when closed", [&](TextFile& f) { bound(f), f.Write("1"); }, kIoNotOpen},
-        {"read when closed", [&](TextFile& f) { bound(f), f.PeekByte(byte); }, kIoNotOpen},
-        {"read when writing", [&](TextFile& f) { bound(f), f.Create(), f.PeekByte(byte); },
-         kIoNotOpenForInput},
-        {"write when reading",
-         [&](TextFile& f) { bound(f), f.Create(), f.OpenForReading(), f.Write("1"); },
-         kIoNotOpenForOutput},
+        {.name = "create unbound",
+         .act = [](TextFile& f) { f.Create(); },
+         .want = kIoNotAssigned,
+         .complaint = "cannot create '': the file has no name"},
+        {.name = "open unbound",
+         .act = [](TextFile& f) { f.OpenForReading(); },
+         .want = kIoNotAssigned,
+         .complaint = "cannot open '': the file has no name"},
+        {.name = "erase unbound",
+         .act = [](TextFile& f) { f.Erase(); },
+         .want = kIoNotAssigned,
+         .complaint = "cannot delete '': the file has no name"},
+        {.name = "close when closed",
+         .act = [&](TextFile& f) { bound(f), f.Close(); },
+         .want = kIoNotOpen,
+         .complaint = "cannot close 'Devuva.pos': the file is not open"},
+        {.name = "write when closed",
+         .act = [&](TextFile& f) { bound(f), f.Write("1"); },
+         .want = kIoNotOpen,
+         .complaint = "cannot write 'Devuva.pos': the file is not open"},
+        {.name = "read when closed",
+         .act = [&](TextFile& f) { bound(f), f.PeekByte(byte); },
+         .want = kIoNotOpen,
+         .complaint = "cannot read 'Devuva.pos': the file is not open"},
+        {.name = "read when writing",
+         .act = [&](TextFile& f) { bound(f), f.Create(), f.PeekByte(byte); },
+         .want = kIoNotOpenForInput,
+         .complaint = "cannot read 'Devuva.pos': the file is not open for reading"},
+        {.name = "write when reading",
+         .act = [&](TextFile& f) { bound(f), f.Create(), f.OpenForReading(), f.Write("1"); },
+         .want = kIoNotOpenForOutput,
+         .complaint = "cannot write 'Devuva.pos': the file is not open for writing"},
+        {.name = "a token that is not a number",
+         .act =
+             [&](TextFile& f) { bound(f), f.Create(), f.OpenForReading(), f.Fail(kIoBadNumber); },
+         .want = kIoBadNumber,
+         .complaint = "cannot read 'Devuva.pos': not a number"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         TextFile file;
         c.act(file);
+        EXPECT_EQ(file.Complaint(), c.complaint) << c.name;
         EXPECT_EQ(file.TakeResult(), c.want) << c.name;
         EXPECT_EQ(file.TakeResult(), 0) << c.name << ": taking the result clears it";
+        EXPECT_EQ(file.Complaint(), "") << c.name;
         file.Abandon();
     }
 }
@@ -207,11 +247,13 @@ TEST(TextFileResult, AFailureStopsEveryLaterOperationUntilTaken) {
     EXPECT_TRUE(Exists(kName));
 }
 
-TEST(TextFileFaults, FullDeviceFailsAtTheBufferWriteAndLosesIt) {
+TEST(TextFileFaults, AFullDiskFailsAtTheBufferWriteAndLosesIt) {
     TempDir dir;
-    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full here";
-    ASSERT_EQ(symlink("/dev/full", kName), 0);
+    FaultyFiles files;
+    files.failing = FaultyFiles::Call::kWrite;
+    files.error = ENOSPC;
     TextFile file;
+    file.UseFileSystem(files);
     file.Bind(kName);
     file.Create();
     file.Write(std::string(127, '1'));
@@ -223,6 +265,7 @@ TEST(TextFileFaults, FullDeviceFailsAtTheBufferWriteAndLosesIt) {
     file.Close();
     EXPECT_EQ(file.TakeResult(), kIoDiskWrite);
     EXPECT_EQ(file.mode(), TextFile::Mode::kClosed) << "the descriptor is released anyway";
+    EXPECT_EQ(ReadFile(kName), "");
 }
 
 TEST(TextFileFaults, ReadOnlyFileRefusesTheCreateWith5) {
@@ -256,34 +299,62 @@ TEST(TextFileFaults, ReadOnlyFileRefusesTheCreateWith5) {
     EXPECT_EQ(ReadFile(kName), "kept\r\n");
 }
 
-TEST(TextFileFaults, DirectoryOfTheNameIsAccessDeniedBothWays) {
-    TempDir dir;
-    ASSERT_EQ(mkdir(kName, 0755), 0);
-    TextFile file;
-    file.Bind(kName);
-    file.Create();
-    EXPECT_EQ(file.TakeResult(), kIoAccessDenied);
-    file.OpenForReading();
-    EXPECT_EQ(file.TakeResult(), kIoAccessDenied);
-    EXPECT_EQ(file.mode(), TextFile::Mode::kClosed);
-}
-
-TEST(TextFileFaults, FileSystemErrorsMapToTheOldNumbers) {
+TEST(TextFileFaults, FileSystemErrorsMapToTheOldNumbersAndTellTheReason) {
     using Call = FaultyFiles::Call;
     struct Case {
         const char* name;
         Call call;
-        int error;
-        bool shortBy1;
+        int error = 0;
+        bool shortBy1 = false;
         uint16_t want;
+        const char* complaint;
     };
     const Case cases[] = {
-        {"open in a missing path", Call::kOpen, ENOTDIR, false, kIoPathNotFound},
-        {"open on a read-only medium", Call::kOpen, EROFS, false, kIoWriteProtected},
-        {"write fault", Call::kWrite, EIO, false, kIoWriteFault},
-        {"short write", Call::kWrite, 0, true, kIoDiskWrite},
-        {"close after writing", Call::kClose, EIO, false, kIoWriteFault},
-        {"read fault", Call::kRead, EIO, false, kIoReadFault},
+        {.name = "open in a missing path",
+         .call = Call::kOpen,
+         .error = ENOTDIR,
+         .want = kIoPathNotFound,
+         .complaint = "cannot create 'Devuva.pos': Not a directory"},
+        {.name = "open on a read-only medium",
+         .call = Call::kOpen,
+         .error = EROFS,
+         .want = kIoWriteProtected,
+         .complaint = "cannot create 'Devuva.pos': Read-only file system"},
+        {.name = "looking at the file created",
+         .call = Call::kStatus,
+         .error = EIO,
+         .want = kIoWriteFault,
+         .complaint = "cannot create 'Devuva.pos': Input/output error"},
+        {.name = "cutting it",
+         .call = Call::kTruncate,
+         .error = EPERM,
+         .want = kIoAccessDenied,
+         .complaint = "cannot create 'Devuva.pos': Operation not permitted"},
+        {.name = "a file system that cannot lock records as before",
+         .call = Call::kLock,
+         .error = ENOLCK,
+         .want = 0,
+         .complaint = ""},
+        {.name = "write fault",
+         .call = Call::kWrite,
+         .error = EIO,
+         .want = kIoWriteFault,
+         .complaint = "cannot write 'Devuva.pos': Input/output error"},
+        {.name = "short write",
+         .call = Call::kWrite,
+         .shortBy1 = true,
+         .want = kIoDiskWrite,
+         .complaint = "cannot write 'Devuva.pos': the disk is full"},
+        {.name = "close after writing",
+         .call = Call::kClose,
+         .error = EIO,
+         .want = kIoWriteFault,
+         .complaint = "cannot close 'Devuva.pos': Input/output error"},
+        {.name = "read fault",
+         .call = Call::kRead,
+         .error = EIO,
+         .want = kIoReadFault,
+         .complaint = "cannot read 'Devuva.pos': Input/output error"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -304,7 +375,11 @@ TEST(TextFileFaults, FileSystemErrorsMapToTheOldNumbers) {
             file.Write(std::string(200, '7'));
             file.Close();
         }
+        EXPECT_EQ(file.Complaint(), c.complaint) << c.name;
         EXPECT_EQ(file.TakeResult(), c.want) << c.name;
+        if (c.want == 0) {
+            EXPECT_EQ(ReadFile(kName), std::string(200, '7')) << c.name;
+        }
         file.Abandon();
     }
 }
@@ -348,6 +423,98 @@ TEST(TextFileErase, RemovesTheFileByNameAndReportsAMissingOne) {
     EXPECT_FALSE(Exists(kName));
     file.Erase();
     EXPECT_EQ(file.TakeResult(), kIoFileNotFound);
+}
+
+TEST(TextFileLock, ASecondWriterLeavesTheFileToTheFirst) {
+    TempDir dir;
+    TextFile first;
+    first.Bind(kName);
+    first.Create();
+    first.Write(std::string(200, '1'));
+    TextFile second;
+    second.Bind(kName);
+    second.Create();
+    EXPECT_TRUE(second.LockedElsewhere());
+    EXPECT_FALSE(first.LockedElsewhere());
+    EXPECT_EQ(ReadFile(kName), std::string(128, '1')) << "not cut by the second";
+    second.Write(std::string(300, '2'));
+    second.Close();
+    second.Erase();
+    EXPECT_EQ(second.TakeResult(), 0);
+    EXPECT_TRUE(Exists(kName)) << "not deleted by the second";
+    first.Write("x");
+    first.Close();
+    EXPECT_EQ(first.TakeResult(), 0);
+    EXPECT_EQ(ReadFile(kName), std::string(200, '1') + "x");
+    // Once the first has let go, the file is the next writer's.
+    second.Create();
+    EXPECT_FALSE(second.LockedElsewhere());
+    EXPECT_EQ(ReadFile(kName), "");
+    second.Close();
+    EXPECT_EQ(second.TakeResult(), 0);
+}
+
+TEST(TextFileName, ALongPathIsKeptWholeAndNamedInTheReason) {
+    TempDir dir;
+    std::string path;
+    for (int level = 0; level < 4; ++level) {
+        path += std::string(40, static_cast<char>('a' + level));
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        path += '/';
+    }
+    path += kName;
+    TextFile file;
+    file.Bind(path);
+    EXPECT_EQ(file.name(), path);
+    file.Create();
+    file.Write("1\r\n");
+    file.Close();
+    EXPECT_EQ(file.TakeResult(), 0);
+    EXPECT_EQ(ReadFile(path), "1\r\n");
+    file.Erase();
+    file.Erase();
+    EXPECT_EQ(file.Complaint(), "cannot delete '" + path + "': No such file or directory");
+    EXPECT_EQ(file.TakeResult(), kIoFileNotFound);
+}
+
+// Counts the reads it is told of; the one told to end the reading throws.
+struct CountingWatch final : ReadWatch {
+    int told = 0;
+    int stopAt = 0;
+    void BeforeRead() override {
+        if (++told == stopAt) throw told;
+    }
+};
+
+TEST(TextFileRead, TheWatchIsToldBeforeEveryPieceAndMayStopTheReading) {
+    TempDir dir;
+    const std::size_t size = 3 * TextFile::kReadBufferSize + 10;
+    WriteFile(kName, std::string(size, '7'));
+    CountingWatch watch;
+    TextFile file;
+    file.Bind(kName);
+    file.WatchReads(&watch);
+    file.OpenForReading();
+    EXPECT_EQ(ReadAll(file).size(), size);
+    EXPECT_EQ(watch.told, 5) << "four pieces and the read that finds the end";
+    EXPECT_EQ(file.TakeResult(), 0);
+
+    watch.told = 0;
+    watch.stopAt = 2;
+    file.OpenForReading();
+    std::size_t read = 0;
+    try {
+        uint8_t byte = 0;
+        while (file.PeekByte(byte)) {
+            file.Advance();
+            ++read;
+        }
+        ADD_FAILURE() << "the watch did not stop the reading";
+    } catch (int) {
+    }
+    EXPECT_EQ(read, TextFile::kReadBufferSize) << "stopped before the second piece was read";
+    file.Close();
+    EXPECT_EQ(file.TakeResult(), 0);
 }
 
 }  // namespace

@@ -1,28 +1,38 @@
 // The counting pass reads a program-written record in large pieces in place;
 // whatever a record holds and wherever it stands in a read, the count and the
-// ending must be those of reading it one byte at a time, where every line
-// goes through the reading steps themselves.
+// ending must be those of the reading steps alone, the plain reader that the
+// fast path stands in for.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 
-#include "file/file_system.h"
+#include "record/check_sites.h"
+#include "record/reading_steps.h"
 #include "record/record.h"
 #include "record/replay_reader.h"
 #include "runtime/ending.h"
+#include "support/pass_through_files.h"
 
 namespace devuva {
 namespace {
 
-// One file held in memory; each read hands out at most `chunk` bytes.
-class MemoryFile : public FileSystem {
+// One regular file held in memory; each read hands out at most `chunk` bytes.
+class MemoryFile : public testing_support::PassThroughFiles {
   public:
     MemoryFile(const std::string& bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
     int Open(const char*, int, mode_t) override {
         at_ = 0;
-        return 3;
+        return kFd;
+    }
+    int Status(int, struct stat& status) override {
+        status = {};
+        status.st_mode = S_IFREG | 0644;
+        return 0;
     }
     ssize_t Read(int, void* buffer, std::size_t size) override {
         const std::size_t take = std::min({size, chunk_, bytes_.size() - at_});
@@ -30,13 +40,10 @@ class MemoryFile : public FileSystem {
         at_ += take;
         return static_cast<ssize_t>(take);
     }
-    ssize_t Write(int, const void*, std::size_t size) override {
-        return static_cast<ssize_t>(size);
-    }
     int Close(int) override { return 0; }
-    int Unlink(const char*) override { return 0; }
 
   private:
+    static constexpr int kFd = 1000;  // no descriptor of the process
     const std::string& bytes_;
     std::size_t chunk_;
     std::size_t at_ = 0;
@@ -46,8 +53,12 @@ struct Count {
     int32_t lines = 0;
     std::string ending;  // the fatal report, empty when the count finished
     bool operator==(const Count&) const = default;
+    friend void PrintTo(const Count& c, std::ostream* os) {
+        *os << c.lines << " lines" << (c.ending.empty() ? "" : ", then ") << c.ending;
+    }
 };
 
+// The counting pass as the program runs it, fast path and all.
 Count CountIn(const std::string& bytes, std::size_t chunk) {
     MemoryFile file(bytes, chunk);
     SaverState state;
@@ -58,12 +69,40 @@ Count CountIn(const std::string& bytes, std::size_t chunk) {
         CountRecordLines(state.record, state.progress);
         CloseRecord(state.record);
     } catch (const Ending& ending) {
-        const ProgramEnd end = Conclude(ending);
-        count.ending = end.farewell;
+        count.ending = Conclude(ending).farewell;
         state.record.recordFile.Abandon();
     }
     count.lines = state.progress.recordLines;
     return count;
+}
+
+// The reference: the counting statement of the reading steps alone, a line
+// at a time.
+Count PlainCount(const std::string& bytes) {
+    MemoryFile memory(bytes, TextFile::kReadBufferSize);
+    TextFile file;
+    file.UseFileSystem(memory);
+    file.Bind(kRecordName);
+    file.OpenForReading();
+    Count count;
+    do {
+        ReadNumber(file);
+        SkipLine(file);
+        if (const uint16_t error = file.TakeResult(); error != 0) {
+            count.ending = FormatRuntimeError(error, check_sites::kCountLine);
+            return count;
+        }
+        ++count.lines;
+    } while (!AtEnd(file));
+    return count;
+}
+
+// The count of the program against the reference, with the file handed out
+// in whole read pieces and in short reads that end anywhere.
+void ExpectCountsAsThePlainReader(const std::string& bytes, const std::string& what) {
+    const Count reference = PlainCount(bytes);
+    for (const std::size_t chunk : {std::size_t{65536}, std::size_t{100}})
+        ASSERT_EQ(CountIn(bytes, chunk), reference) << what << ", reads of " << chunk;
 }
 
 // Program-written lines of one to three digits until the record holds at
@@ -75,7 +114,7 @@ std::string PlainLines(std::size_t bytes) {
     return lines;
 }
 
-TEST(CountRecordLines, CountsAsReadingByteByByteWhereverAnOddLineStands) {
+TEST(CountRecordLines, CountsAsThePlainReaderWhereverAnOddLineStands) {
     const char* const oddities[] = {
         "1234567890\r\n",   // ten digits: still a number
         "9999999999\r\n",   // ten digits out of range: error 106
@@ -103,16 +142,33 @@ TEST(CountRecordLines, CountsAsReadingByteByByteWhereverAnOddLineStands) {
         for (const std::size_t offset : offsets) {
             const std::string before = PlainLines(offset);
             for (const char* tail : {"", "5\r\n", "17\r\n3", "17\r\n3\r\n\r\n"}) {
-                const std::string bytes = before + odd + PlainLines(300) + tail;
-                const Count reference = CountIn(bytes, 1);
-                for (const std::size_t chunk : {std::size_t{65536}, std::size_t{100}}) {
-                    ASSERT_EQ(CountIn(bytes, chunk), reference)
-                        << "odd line " << testing::PrintToString(std::string(odd)) << " after "
-                        << before.size() << " bytes, tail " << testing::PrintToString(tail)
-                        << ", reads of " << chunk;
-                }
+                ExpectCountsAsThePlainReader(
+                    before + odd + PlainLines(300) + tail,
+                    "odd line " + testing::PrintToString(std::string(odd)) + " after " +
+                        std::to_string(before.size()) + " bytes, tail " +
+                        testing::PrintToString(std::string(tail)));
             }
         }
+    }
+}
+
+TEST(CountRecordLines, CountsAsThePlainReaderInRandomRecords) {
+    // Mostly program-written lines, now and then a byte that a program-written
+    // record never holds where it stands.
+    const char odd[] = {'\r', '\n', ' ', '\x1a', 'a', '$', '-', '\x80', '0'};
+    std::mt19937 random(12345);
+    for (int record = 0; record < 300; ++record) {
+        std::string bytes;
+        const std::size_t size = random() % 70000;
+        while (bytes.size() < size) {
+            if (random() % 200 == 0) {
+                bytes += odd[random() % sizeof odd];
+            } else {
+                bytes += std::to_string(random() % (random() % 8 == 0 ? 2000000000u : 300u));
+                bytes += "\r\n";
+            }
+        }
+        ExpectCountsAsThePlainReader(bytes, "random record " + std::to_string(record));
     }
 }
 
@@ -120,9 +176,9 @@ TEST(CountRecordLines, PlainRecordsOfAnyLengthCountTheirLines) {
     for (const std::size_t size : {0, 3, 4, 63, 64, 65, 66, 200, 65535, 65536, 65537, 200000}) {
         std::string bytes = PlainLines(size);
         const int32_t lines = static_cast<int32_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-        const Count count = CountIn(bytes, 65536);
-        EXPECT_EQ(count, (Count{std::max(lines, 1), ""})) << bytes.size() << " bytes";
-        EXPECT_EQ(CountIn(bytes, 1), count);
+        EXPECT_EQ(CountIn(bytes, 65536), (Count{std::max(lines, 1), ""}))
+            << bytes.size() << " bytes";
+        ExpectCountsAsThePlainReader(bytes, std::to_string(bytes.size()) + " bytes");
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <regex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "record/check_sites.h"
 #include "runtime/ending.h"
 #include "runtime/io_error.h"
+#include "support/pass_through_files.h"
 #include "support/temp_dir.h"
 
 namespace devuva {
@@ -71,7 +73,7 @@ ProgramEnd EndOf(const std::function<void()>& act) {
     return {};
 }
 
-TEST(Record, FailingCreateEndsWithTheRuntimeErrorReport) {
+TEST(Record, FailingCreateEndsWithTheRuntimeErrorReportAndALineForAPerson) {
     TempDir dir;
     ASSERT_EQ(mkdir("Devuva.pos", 0755), 0);  // a directory in the way: access denied
     SaverState state;
@@ -83,63 +85,72 @@ TEST(Record, FailingCreateEndsWithTheRuntimeErrorReport) {
                                  std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
         << end.farewell;
     EXPECT_EQ(end.farewell, FormatRuntimeError(5, check_sites::kCreateRecord));
+    EXPECT_EQ(end.complaint, "devuva: cannot create 'Devuva.pos': not a regular file\n");
 }
 
-TEST(Record, EachCheckedOperationReportsItsOwnSite) {
-    const bool haveFull = access("/dev/full", W_OK) == 0;
-    const auto onFullDevice = [](SaverState& state) {
-        ASSERT_EQ(symlink("/dev/full", "Devuva.pos"), 0);
-        BindRecord(state.record);
-        CreateRecord(state.record);
-    };
+// A disk that takes no byte more.
+struct FullDisk final : testing_support::PassThroughFiles {
+    ssize_t Write(int, const void*, std::size_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+TEST(Record, EachCheckedOperationReportsItsOwnSiteAndWhatFailed) {
     struct Case {
         const char* name;
-        bool needsFull;
-        std::function<void(SaverState&)> act;
+        std::function<void(Record&)> act;
         uint16_t error;
         CheckSite site;
+        const char* complaint;
     };
     const Case cases[] = {
-        {"open a missing record", false,
-         [](SaverState& s) {
-             BindRecord(s.record);
-             OpenRecord(s.record);
-         },
-         kIoFileNotFound, check_sites::kOpenRecord},
-        {"append the frame that fills the buffer", true,
-         [&](SaverState& s) {
-             onFullDevice(s);
-             for (int frame = 0; frame < 13; ++frame)
-                 AppendPosition(s.record, 100, 100);
-         },
-         kIoDiskWrite, check_sites::kAppendPosition},
-        {"close with bytes pending", true,
-         [&](SaverState& s) {
-             onFullDevice(s);
-             AppendPosition(s.record, 1, 1);
-             CloseRecord(s.record);
-         },
-         kIoDiskWrite, check_sites::kCloseRecord},
-        {"close a record never opened", false,
-         [](SaverState& s) {
-             BindRecord(s.record);
-             CloseRecord(s.record);
-         },
-         kIoNotOpen, check_sites::kCloseRecord},
-        {"delete a missing record", false,
-         [](SaverState& s) {
-             BindRecord(s.record);
-             DeleteRecord(s.record);
-         },
-         kIoFileNotFound, check_sites::kDeleteRecord},
+        {.name = "open a missing record",
+         .act = [](Record& r) { OpenRecord(r); },
+         .error = kIoFileNotFound,
+         .site = check_sites::kOpenRecord,
+         .complaint = "devuva: cannot open 'Devuva.pos': No such file or directory\n"},
+        {.name = "append the frame that fills the buffer",
+         .act =
+             [](Record& r) {
+                 CreateRecord(r);
+                 for (int frame = 0; frame < 13; ++frame)
+                     AppendPosition(r, 100, 100);
+             },
+         .error = kIoDiskWrite,
+         .site = check_sites::kAppendPosition,
+         .complaint = "devuva: cannot write 'Devuva.pos': No space left on device\n"},
+        {.name = "close with bytes pending",
+         .act =
+             [](Record& r) {
+                 CreateRecord(r);
+                 AppendPosition(r, 1, 1);
+                 CloseRecord(r);
+             },
+         .error = kIoDiskWrite,
+         .site = check_sites::kCloseRecord,
+         .complaint = "devuva: cannot write 'Devuva.pos': No space left on device\n"},
+        {.name = "close a record never opened",
+         .act = [](Record& r) { CloseRecord(r); },
+         .error = kIoNotOpen,
+         .site = check_sites::kCloseRecord,
+         .complaint = "devuva: cannot close 'Devuva.pos': the file is not open\n"},
+        {.name = "delete a missing record",
+         .act = [](Record& r) { DeleteRecord(r); },
+         .error = kIoFileNotFound,
+         .site = check_sites::kDeleteRecord,
+         .complaint = "devuva: cannot delete 'Devuva.pos': No such file or directory\n"},
     };
     for (const Case& c : cases) {
-        if (c.needsFull && !haveFull) continue;
         TempDir dir;
+        FullDisk disk;
         SaverState state;
-        const ProgramEnd end = EndOf([&] { c.act(state); });
+        state.record.recordFile.UseFileSystem(disk);
+        BindRecord(state.record);
+        const ProgramEnd end = EndOf([&] { c.act(state.record); });
         EXPECT_EQ(end.status, c.error) << c.name;
         EXPECT_EQ(end.farewell, FormatRuntimeError(c.error, c.site)) << c.name;
+        EXPECT_EQ(end.complaint, c.complaint) << c.name;
         state.record.recordFile.Abandon();
     }
 }
