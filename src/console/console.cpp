@@ -45,6 +45,11 @@ bool Console::KeyWaiting() {
     return !keyboard_.Empty();
 }
 
+void Console::CheckBreak() {
+    device_.Poll(keyboard_);
+    if (keyboard_.BreakRequested()) ActOnBreak();
+}
+
 Key Console::NextKey() {
     Key key;
     while (true) {

@@ -37,6 +37,10 @@ class Console {
 
     // True if a scan code is pending or a key is queued; removes nothing.
     bool KeyWaiting();
+    // Takes the input that is ready and acts on a break request at once, for
+    // long work between two waits (a long record read in pieces); signals
+    // are acted on as in any wait.
+    void CheckBreak();
     // Waits for a key and returns its character code; a key without one gives
     // 0 and leaves its scan code for the next call.
     uint8_t GetKey();

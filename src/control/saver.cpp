@@ -6,6 +6,7 @@
 #include "motion/motion.h"
 #include "record/record.h"
 #include "record/replay_reader.h"
+#include "record/watched_reads.h"
 
 namespace devuva {
 
@@ -25,10 +26,8 @@ namespace {
     RunFrameLoop(state, console, random, settings);
 }
 
-}  // namespace
-
-ProgramEnd RunSaver(SaverState& state, Console& console, Random& random,
-                    const RunSettings& settings) {
+ProgramEnd RunToItsEnd(SaverState& state, Console& console, Random& random,
+                       const RunSettings& settings) {
     try {
         StartAndRun(state, console, random, settings);
     } catch (const Ending& ending) {
@@ -54,6 +53,16 @@ ProgramEnd RunSaver(SaverState& state, Console& console, Random& random,
         }
         return Conclude(Ending::Normal(0));
     }
+}
+
+}  // namespace
+
+ProgramEnd RunSaver(SaverState& state, Console& console, Random& random,
+                    const RunSettings& settings) {
+    const WatchedReads watch(state.record, console);
+    ProgramEnd end = RunToItsEnd(state, console, random, settings);
+    end.complaint += UnrecordedNotice(state.record);
+    return end;
 }
 
 }  // namespace devuva
