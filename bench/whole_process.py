@@ -21,6 +21,9 @@ ends it with "0" and "a", and measures:
                 wait4's ru_maxrss is printed too, but Linux carries the
                 spawning process's peak across exec into it.
   first screen  from the spawn until "Sporic v textovem rezimu" has arrived.
+  preset start  with every question answered on the command line
+                (-s -m 2 -l -x): from the spawn until the panel's "Mod:" of
+                the first frame has arrived, median and max of 20 starts.
 
 Usage: whole_process.py [--seconds S] [--only NAME] [path/to/devuva]
 Only the standard library is used.
@@ -41,6 +44,8 @@ import time
 COLUMNS, ROWS = 80, 25
 BURST_GAP = 0.015  # chunks closer than this belong to one frame's output
 FIRST_SCREEN = b"Sporic v textovem rezimu"
+PRESET_ARGS = ["-s", "-m", "2", "-l", "-x"]
+PANEL = b"Mod:"
 MESSAGE = b"Sporic bezi v klidu!"  # 20 characters
 
 # ---------------------------------------------------------------------------
@@ -551,6 +556,32 @@ def measure(binary, workdir, name, mode, replay, message, seconds):
     }
 
 
+def arrival(chunks, marker):
+    """When the output first held `marker`, in seconds since the spawn."""
+    received = b""
+    for at, data in chunks:
+        received += data
+        if marker in received:
+            return at
+    return None
+
+
+def measure_preset_start(binary, workdir, starts=20):
+    """A start with every question answered: no question screen, the first
+    frame at once. Each start is ended by a key, which -s makes the end."""
+    samples = []
+    for _ in range(starts):
+        run = Run(binary, workdir, PRESET_ARGS)
+        run.pump(until=PANEL)
+        samples.append(arrival(run.chunks, PANEL) * 1000)
+        questions = FIRST_SCREEN in run.received
+        run.send(b"q")
+        status, _ = run.finish()
+        if os.waitstatus_to_exitcode(status) != 0 or questions:
+            raise RuntimeError("the preset start showed its questions or did not end with 0")
+    return {"median": statistics.median(samples), "max": max(samples), "starts": starts}
+
+
 def measure_floor(floor, workdir, frame_bytes, seconds):
     """CPU time per frame of a program that only waits 100 ms and writes
     frame_bytes to the same kind of pty: what any frame costs here."""
@@ -646,6 +677,11 @@ def main():
             if args.show_screen:
                 print(result["screen"])
             sys.stdout.flush()
+        if not args.only or args.only in "preset start":
+            preset = measure_preset_start(binary, workdir)
+            print("preset start (devuva %s), %d starts:" % (" ".join(PRESET_ARGS), preset["starts"]))
+            print("  %s first screen     %7.2f ms   (median, max %.2f ms; until the panel's \"Mod:\";"
+                  " target <= 10 ms)" % (verdict(preset["median"] <= 10), preset["median"], preset["max"]))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
