@@ -1,7 +1,7 @@
 // The entry point: reads the command line, which needs no terminal, then
 // takes the terminal, runs the saver, puts the terminal back and only then
 // says goodbye, so the "^C" line and the error report land on the user's own
-// screen.
+// screen. A run written as a cast takes no terminal at all.
 #include <langinfo.h>
 #include <unistd.h>
 
@@ -10,10 +10,52 @@
 #include <exception>
 
 #include "console/console.h"
+#include "control/cast_title.h"
 #include "control/command_line.h"
 #include "control/replay_refusal.h"
 #include "control/saver.h"
+#include "file/asciicast_file.h"
+#include "terminal/cast_device.h"
 #include "terminal/terminal_device.h"
+
+namespace {
+
+// The run rendered into the cast, which gets its name only once it is whole
+// and the run ended well; else it is dropped and the run's ending stands.
+int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& settings,
+              devuva::SaverState& state, devuva::Random& random) {
+    const auto cannotWrite = [&](const devuva::AsciicastFile& cast, int status) {
+        std::fprintf(stderr, "devuva: cannot write '%s': %s\n", request.file.c_str(),
+                     cast.reason().c_str());
+        return status;
+    };
+    devuva::AsciicastFile cast;
+    const std::string title = devuva::CastTitle(settings);
+    if (const uint16_t error =
+            cast.Start(request.file, {.term = devuva::CastDevice::kTerm, .title = title}))
+        return cannotWrite(cast, error);
+    devuva::ProgramEnd end;
+    try {
+        // A replay ends where it would wait for a key.
+        devuva::CastDevice device(cast, *settings.preset.replay ? 0 : request.frames);
+        devuva::Console console(device);
+        end = devuva::RunSaver(state, console, random, settings);
+    } catch (const devuva::TerminalError& error) {
+        std::fprintf(stderr, "devuva: %s\n", error.what());
+        return 1;
+    }
+    if (end.cause == devuva::Ending::Cause::kNormal && end.status == 0) {
+        if (const uint16_t error = cast.Finish()) return cannotWrite(cast, error);
+    } else {
+        cast.Discard();
+    }
+    std::fputs(end.farewell.c_str(), stdout);
+    std::fflush(stdout);
+    std::fputs(end.complaint.c_str(), stderr);
+    return end.status;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     // The locale says how a text on the command line is encoded.
@@ -36,13 +78,14 @@ int main(int argc, char* argv[]) {
         std::fputs(refusal->complaint.c_str(), stderr);
         return refusal->status;
     }
+    // Zero when the program starts, as the saver relies on.
+    static devuva::SaverState state;
+    static devuva::Random random;
+    if (line.cast) return WriteCast(*line.cast, line.settings, state, random);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fputs("devuva: standard input and output must be a terminal\n", stderr);
         return 1;
     }
-    // Zero when the program starts, as the saver relies on.
-    static devuva::SaverState state;
-    static devuva::Random random;
 
     devuva::ProgramEnd end;
     try {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/typed_text.h"
@@ -25,9 +26,10 @@ namespace {
 
 // How an option shows in the synopsis line.
 enum class Synopsis : uint8_t {
-    kOwn,         // [-m N]
-    kOrPrevious,  // joins the one before: [-l | -r]
-    kNone,        // not in the synopsis (-h, -V)
+    kOwn,           // [-m N]
+    kOrPrevious,    // joins the one before: [-l | -r]
+    kWithPrevious,  // only with the one before: [-c FILE [--frames N]]
+    kNone,          // not in the synopsis (-h, -V)
 };
 
 struct OptionSpec {
@@ -37,6 +39,8 @@ struct OptionSpec {
     const char* help;
     Synopsis synopsis;
 };
+
+constexpr int kFramesId = 256;
 
 constexpr std::array kOptions = {
     OptionSpec{'m', "mode", "N", "colour mode 0 to 3 (answers the first question)", Synopsis::kOwn},
@@ -55,6 +59,13 @@ constexpr std::array kOptions = {
                Synopsis::kOwn},
     OptionSpec{'s', "saver", nullptr,
                "any key ends the run at once, the record kept (exit status 0)", Synopsis::kOwn},
+    OptionSpec{'c', "cast", "FILE",
+               "write the run to FILE as an asciicast, at once and without a terminal; every "
+               "question answered, not with -s",
+               Synopsis::kOwn},
+    OptionSpec{kFramesId, "frames", "N",
+               "with -l and -c: the run's length, 1 to 2147483647 frames; default 600",
+               Synopsis::kWithPrevious},
     OptionSpec{'h', "help", nullptr, "this text on standard output, exit status 0",
                Synopsis::kNone},
     OptionSpec{'V', "version", nullptr,
@@ -66,6 +77,7 @@ constexpr std::array kOptions = {
 constexpr uint16_t kMinDelayMs = 10;
 constexpr uint16_t kMaxDelayMs = 10000;
 constexpr uint8_t kModes = 4;
+constexpr unsigned kMaxFrames = 2147483647;
 
 bool IsShort(const OptionSpec& spec) {
     return spec.id < 256;
@@ -130,12 +142,14 @@ std::string UnknownOption(int optionLetter, const char* element) {
 // Decimal digits only, no sign and no blanks; false for anything else.
 bool ParseDigits(const char* text, unsigned limit, unsigned& value) {
     if (*text == '\0') return false;
-    value = 0;
+    // Wide enough for ten times any limit, so a long number cannot wrap.
+    uint64_t wide = 0;
     for (const char* at = text; *at != '\0'; ++at) {
         if (*at < '0' || *at > '9') return false;
-        value = value * 10 + static_cast<unsigned>(*at - '0');
-        if (value > limit) value = limit + 1;  // held there, so it cannot overflow
+        wide = wide * 10 + static_cast<uint64_t>(*at - '0');
+        if (wide > limit) wide = uint64_t{limit} + 1;  // held there, so it cannot overflow
     }
+    value = static_cast<unsigned>(wide);
     return true;
 }
 
@@ -145,6 +159,8 @@ class Reader {
 
     // False once the reading is over: an answer (-h, -V) or an error.
     bool Apply(const OptionSpec& spec, bool asLong, const char* value);
+    // What only the options together can tell, once all are read.
+    void CheckTogether();
     CommandLine& result() { return result_; }
 
   private:
@@ -171,9 +187,25 @@ class Reader {
 
     const char* codeset_;
     CommandLine result_;
+    std::optional<uint32_t> frames_;
+    std::string saverGiven_, castGiven_;
     std::string runGiven_, itemGiven_;
     int runId_ = 0, itemId_ = 0;
 };
+
+void Reader::CheckTogether() {
+    const std::optional<CastRequest>& cast = result_.cast;
+    const Preset& preset = result_.settings.preset;
+    if (frames_ && !(cast && preset.replay == false)) {
+        Fail("'--frames' is the length of a live run written as a cast: it needs -l and -c");
+    } else if (cast && !preset.Complete()) {
+        Fail("a cast needs every question answered: -m, then -l or -r, then -x or -t");
+    } else if (cast && !saverGiven_.empty()) {
+        Fail(Quoted(castGiven_) + " and " + Quoted(saverGiven_) + " cannot be given together");
+    } else if (cast && frames_) {
+        result_.cast->frames = *frames_;
+    }
+}
 
 bool Reader::Apply(const OptionSpec& spec, bool asLong, const char* value) {
     RunSettings& settings = result_.settings;
@@ -217,7 +249,22 @@ bool Reader::Apply(const OptionSpec& spec, bool asLong, const char* value) {
         }
         case 's':
             settings.saver = true;
+            saverGiven_ = Spelling(spec, asLong);
             return true;
+        case 'c':
+            if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
+            if (!result_.cast) result_.cast.emplace();
+            result_.cast->file = value;
+            castGiven_ = Spelling(spec, asLong);
+            return true;
+        case kFramesId: {
+            unsigned frames = 0;
+            if (!ParseDigits(value, kMaxFrames, frames) || frames < 1 || frames > kMaxFrames)
+                return Fail(name + " takes a number of frames from 1 to 2147483647, not " +
+                            Quoted(value));
+            frames_ = frames;
+            return true;
+        }
         case 'h':
             return Answer(CommandLine::Action::kHelp);
         case 'V':
@@ -281,19 +328,23 @@ CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset) {
     if (optind < argc) {
         reader.result().action = CommandLine::Action::kUsageError;
         reader.result().error = "unexpected argument " + Quoted(argv[optind]);
+        return reader.result();
     }
+    reader.CheckTogether();
     return reader.result();
 }
 
 std::string UsageText() {
-    std::string synopsis = "Usage: devuva";
+    std::vector<std::string> groups;  // of the synopsis, each in its brackets
     std::string options;
     for (const OptionSpec& spec : kOptions) {
         std::string shortest = Spelling(spec, false);
         if (spec.valueName != nullptr) shortest += std::string(" ") + spec.valueName;
-        if (spec.synopsis == Synopsis::kOwn) synopsis += " [" + shortest + "]";
+        if (spec.synopsis == Synopsis::kOwn) groups.push_back("[" + shortest + "]");
         if (spec.synopsis == Synopsis::kOrPrevious)
-            synopsis.insert(synopsis.size() - 1, " | " + shortest);
+            groups.back().insert(groups.back().size() - 1, " | " + shortest);
+        if (spec.synopsis == Synopsis::kWithPrevious)
+            groups.back().insert(groups.back().size() - 1, " [" + shortest + "]");
 
         std::string line = IsShort(spec) ? std::string("  -") + static_cast<char>(spec.id) + ", "
                                          : std::string(6, ' ');
@@ -301,6 +352,18 @@ std::string UsageText() {
         if (spec.valueName != nullptr) line += std::string(" ") + spec.valueName;
         options += HelpLines(std::move(line), spec.help);
     }
+    // Wrapped to 80 columns, a group never cut, the rest under the first.
+    constexpr std::string_view kCommand = "Usage: devuva";
+    std::string synopsis;
+    std::string line(kCommand);
+    for (const std::string& group : groups) {
+        if (line.size() + 1 + group.size() > 79) {
+            synopsis += line + "\n";
+            line.assign(kCommand.size(), ' ');
+        }
+        line += " " + group;
+    }
+    synopsis += line;
     return synopsis + "\n" +
            "A text-mode screen saver. The options answer its three questions in advance;\n"
            "the questions not answered are asked on the screen.\n\n" +

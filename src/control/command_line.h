@@ -4,6 +4,8 @@
 // "devuva: " in front of an error and "Try 'devuva --help'." behind it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "control/run_settings.h"
@@ -12,11 +14,20 @@ namespace devuva {
 
 inline constexpr int kUsageStatus = 64;  // EX_USAGE
 
+// The run written to a file as an asciicast instead of shown on a terminal.
+struct CastRequest {
+    static constexpr uint32_t kDefaultFrames = 600;  // a minute at the default pace
+
+    std::string file;
+    uint32_t frames = kDefaultFrames;  // a live run's length
+};
+
 struct CommandLine {
     enum class Action { kRun, kHelp, kVersion, kUsageError };
 
     Action action = Action::kRun;
     RunSettings settings;
+    std::optional<CastRequest> cast;
     std::string error;  // the reason of a usage error
 };
 

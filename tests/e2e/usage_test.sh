@@ -57,6 +57,15 @@ cases=(
     "-m|2|Devuva.pos|unexpected argument 'Devuva.pos'"
     "--|-l|unexpected argument '-l'"
     "-m|9|-h|'-m' takes a mode from 0 to 3, not '9'"
+    "-c|run.cast|-m|1|-l|a cast needs every question answered: -m, then -l or -r, then -x or -t"
+    "--cast=run.cast|-l|-x|a cast needs every question answered: -m, then -l or -r, then -x or -t"
+    "-c||-m|1|-l|-x|'-c' takes a file name, not an empty one"
+    "-c|run.cast|-m1|-l|-x|-s|'-c' and '-s' cannot be given together"
+    "--frames|10|-m1|-l|-x|'--frames' is the length of a live run written as a cast: it needs -l and -c"
+    "-c|run.cast|--frames|10|-m1|-r|-x|'--frames' is the length of a live run written as a cast: it needs -l and -c"
+    "-c|run.cast|-m1|-l|-x|--frames|0|'--frames' takes a number of frames from 1 to 2147483647, not '0'"
+    "-c|run.cast|-m1|-l|-x|--frames=2147483648|'--frames' takes a number of frames from 1 to 2147483647, not '2147483648'"
+    "-c|run.cast|-m1|-l|-x|--frames|42949672960|'--frames' takes a number of frames from 1 to 2147483647, not '42949672960'"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r -a fields <<<"$entry"
@@ -80,12 +89,14 @@ run -t "$(printf 'a%.0s' {1..123})€"
 # --help lists every option; -h and -V answer as soon as they are read.
 run --help
 [[ $status == 0 && -z $err ]] || fail "--help: status $status, $err"
-[[ $(head -1 <<<"$out") == "Usage: devuva [-m N] [-l | -r] [-x | -t TEXT] [-f FILE] [-d MS] [-s]" ]] ||
-    fail "--help synopsis: $(head -1 <<<"$out")"
+[[ $(head -2 <<<"$out") == "Usage: devuva [-m N] [-l | -r] [-x | -t TEXT] [-f FILE] [-d MS] [-s]
+              [-c FILE [--frames N]]" ]] ||
+    fail "--help synopsis: $(head -2 <<<"$out")"
 for option in -m,--mode -l,--live -r,--replay -x,--cross -t,--text -f,--record -d,--delay \
-    -s,--saver -h,--help -V,--version; do
+    -s,--saver -c,--cast -h,--help -V,--version; do
     grep -qE "^  ${option%,*}, ${option#*,}( |$)" <<<"$out" || fail "--help does not list $option"
 done
+grep -qE "^      --frames N " <<<"$out" || fail "--help does not list --frames"
 (($(awk '{ print length }' <<<"$out" | sort -n | tail -1) <= 80)) || fail "--help is wider than 80 columns"
 run -h -m 9
 [[ $status == 0 && $out == Usage:* ]] || fail "-h before an error: status $status"

@@ -1,0 +1,63 @@
+#include "control/cast_title.h"
+
+#include <string_view>
+
+#include "console/cp437.h"
+
+namespace devuva {
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        // Code page 437 has nothing beyond the first plane.
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// A word as the shell takes it back: bare when nothing in it is special,
+// else in single quotes, a quote inside as '\''.
+std::string ShellWord(std::string_view word) {
+    constexpr std::string_view kBare =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-+./:,@%=";
+    if (!word.empty() && word.find_first_not_of(kBare) == std::string_view::npos)
+        return std::string(word);
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+std::string CastTitle(const RunSettings& settings) {
+    const Preset& preset = settings.preset;
+    std::string title = "devuva";
+    if (preset.mode) title += " -m " + std::to_string(*preset.mode);
+    if (preset.replay) title += *preset.replay ? " -r" : " -l";
+    if (preset.item == Preset::Item::kCross) title += " -x";
+    if (preset.item == Preset::Item::kText) {
+        std::string text;
+        for (char code : preset.text)
+            AppendUtf8(text, Cp437Glyph(static_cast<uint8_t>(code)));
+        title += " -t " + ShellWord(text);
+    }
+    if (settings.recordName != RunSettings{}.recordName)
+        title += " -f " + ShellWord(settings.recordName);
+    if (settings.delayMs != kFrameMs) title += " -d " + std::to_string(settings.delayMs);
+    return title;
+}
+
+}  // namespace devuva

@@ -1,0 +1,16 @@
+// The title of a cast: the command line that runs on a terminal what the
+// cast shows, each answer spelt by its short option, the record's place and
+// the pause only where they are not the defaults.
+#pragma once
+
+#include <string>
+
+#include "control/run_settings.h"
+
+namespace devuva {
+
+// UTF-8: the text is written as its code page 437 glyphs, and a word the
+// shell would split or expand is quoted.
+std::string CastTitle(const RunSettings& settings);
+
+}  // namespace devuva
