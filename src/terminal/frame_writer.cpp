@@ -13,12 +13,12 @@ namespace devuva {
 
 namespace {
 
-constexpr char kNotice[] = "devuva needs a terminal of at least 80x25";
+constexpr char kNotice[] = "devuva needs a terminal of at least 80x24";
 
 }  // namespace
 
 FrameWriter::FrameWriter(const TerminalCapabilities& caps, TerminalSize size)
-    : caps_(caps), size_(size) {
+    : caps_(caps), size_(size), place_(PlaceScreen(size)) {
     out_.reserve(16384);
 }
 
@@ -38,13 +38,14 @@ std::string_view FrameWriter::MoveStrings<N>::Get(std::size_t index, const std::
     return {entry.text, entry.len};
 }
 
+// Columns and rows are the screen's, from 0; the strings take the terminal's.
 std::string_view FrameWriter::Cup(int column, int row) {
-    return cup_.Get(static_cast<std::size_t>(row * Screen::kColumns + column), caps_.cup, row,
-                    column);
+    return cup_.Get(static_cast<std::size_t>(row * Screen::kColumns + column), caps_.cup,
+                    place_.top + row, place_.left + column);
 }
 
 std::string_view FrameWriter::Hpa(int column) {
-    return hpa_.Get(static_cast<std::size_t>(column), caps_.hpa, column);
+    return hpa_.Get(static_cast<std::size_t>(column), caps_.hpa, place_.left + column);
 }
 
 std::string_view FrameWriter::Cuf(int count) {
@@ -72,10 +73,10 @@ void FrameWriter::MoveTo(int column, int row, const Cell* rowCells) {
             bestLen = seq.size();
         }
     };
-    if (column == 0 && row == 0) consider(caps_.home.View());
+    if (column == 0 && row == 0 && place_.left == 0 && place_.top == 0) consider(caps_.home.View());
     int reprint = 0;
     if (atRow_ == row && atColumn_ >= 0) {
-        if (column == 0) consider(caps_.carriageReturn.View());
+        if (column == 0 && place_.left == 0) consider(caps_.carriageReturn.View());
         if (!caps_.hpa.empty()) consider(Hpa(column));
         if (column > atColumn_) {
             consider(Cuf(column - atColumn_));
@@ -165,6 +166,10 @@ void FrameWriter::Invalidate() {
 
 void FrameWriter::Resize(TerminalSize size) {
     size_ = size;
+    place_ = PlaceScreen(size);
+    // The screen may stand elsewhere now.
+    cup_.Forget();
+    hpa_.Forget();
     Invalidate();
 }
 
@@ -177,15 +182,18 @@ std::string_view FrameWriter::Release() {
     return out_;
 }
 
-// The outside of the 80x25 screen keeps the terminal's own colours.
+// Around the screen the terminal keeps its own colours.
 void FrameWriter::StartWhole() {
     Append(caps_.sgr0);
     Append(caps_.origPair);
     Append(caps_.clear);
     current_ = Rendition{};
     currentKnown_ = true;
-    atColumn_ = 0;
-    atRow_ = 0;
+    // The cursor is in the terminal's corner, the screen's only where it
+    // stands there.
+    const bool atCorner = place_.left == 0 && place_.top == 0;
+    atColumn_ = atCorner ? 0 : -1;
+    atRow_ = atCorner ? 0 : -1;
 }
 
 void FrameWriter::PaintNotice() {
@@ -224,12 +232,14 @@ void FrameWriter::PaintNotice() {
 std::string_view FrameWriter::Frame(const Screen& screen, bool cursorVisible, bool ring) {
     out_.clear();
     if (ring) Append(caps_.bell);
-    if (size_.columns < Screen::kColumns || size_.rows < Screen::kRows) {
+    if (!place_.fits) {
         PaintNotice();
         return out_;
     }
     const int column = screen.CursorColumn();
     const int row = screen.CursorRow();
+    // On a row that is not shown the cursor is not shown either.
+    if (row > place_.rows) cursorVisible = false;
     if (valid_ && screen.Version() == version_ && column == cursorColumn_ && row == cursorRow_ &&
         (cursorVisible ? 1 : 0) == cursorState_)
         return out_;
@@ -255,15 +265,15 @@ std::string_view FrameWriter::Frame(const Screen& screen, bool cursorVisible, bo
 void FrameWriter::PaintRows(const Screen& screen) {
     // Without a late wrap, a glyph in the terminal's bottom-right corner
     // would scroll it.
-    const bool cornerScrolls = caps_.autoMargin && !caps_.lateWrap &&
-                               size_.columns == Screen::kColumns && size_.rows == Screen::kRows;
+    const bool cornerScrolls =
+        caps_.autoMargin && !caps_.lateWrap && place_.atRightEdge && place_.atBottomEdge;
     // The rest of a row that is blank in one colour is erased, not written,
     // where erasing fills with that colour and stays inside the 80 columns.
-    const bool eraseRows = caps_.eraseColours && !caps_.clearLine.Empty() &&
-                           size_.columns == Screen::kColumns && caps_.renditions[0].background >= 0;
-    // One erase of the whole screen.
-    if (eraseRows && size_.rows == Screen::kRows && PaintBlankScreen(screen)) return;
-    for (int r = 0; r < Screen::kRows; ++r) {
+    const bool eraseRows = caps_.eraseColours && !caps_.clearLine.Empty() && place_.atRightEdge &&
+                           caps_.renditions[0].background >= 0;
+    // One erase of the whole terminal, where the screen fills it.
+    if (eraseRows && place_.FillsTerminal() && PaintBlankScreen(screen)) return;
+    for (int r = 0; r < place_.rows; ++r) {
         const Cell* cells = &screen.At(1, r + 1);
         Cell* shown = &shown_[static_cast<std::size_t>(r * Screen::kColumns)];
         // Most rows of a frame are as they were; one compare passes them by.
@@ -289,18 +299,18 @@ void FrameWriter::PaintRows(const Screen& screen) {
                 break;
             }
             shown[c] = cell;
-            if (cornerScrolls && r == Screen::kRows - 1 && c == Screen::kColumns - 1) continue;
+            if (cornerScrolls && r == place_.rows - 1 && c == Screen::kColumns - 1) continue;
             MoveTo(c, r, cells);
             SetRendition(caps_.renditions[cell.attr]);
             AppendGlyph(cell.code);
             // At the terminal's last column the cursor waits to wrap.
-            atColumn_ = c + 1 < size_.columns ? c + 1 : -1;
+            atColumn_ = c + 1 < Screen::kColumns || !place_.atRightEdge ? c + 1 : -1;
         }
     }
 }
 
 // A screen blank in one colour everywhere (a cleared one) is one erase of
-// the terminal in that colour, when the terminal is exactly its size.
+// the terminal in that colour, where the screen fills the terminal.
 bool FrameWriter::PaintBlankScreen(const Screen& screen) {
     const Cell& first = screen.At(1, 1);
     if (!IsBlank(first)) return false;

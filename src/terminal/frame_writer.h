@@ -3,7 +3,8 @@
 // frame last written (cells, cursor, colours in force) and writes only the
 // cells that changed, each reached by the cheapest cursor move and given only
 // the colour changes it needs; the first frame, and the first after
-// Invalidate or Resize, clears the terminal and draws every cell. It writes
+// Invalidate or Resize, clears the terminal and draws every cell, placed on
+// the terminal as PlaceScreen says. It writes
 // nothing else: no alternate screen, no modes, nothing that takes or gives
 // back the terminal, so its frames can go to a terminal or into a recording.
 //
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "console/screen.h"
+#include "terminal/screen_placement.h"
 #include "terminal/terminal_capabilities.h"
 
 namespace devuva {
@@ -51,6 +53,7 @@ class FrameWriter {
       public:
         std::string_view Get(std::size_t index, const std::string& pattern, int first,
                              int second = 0);
+        void Forget() { made_.reset(); }
 
       private:
         struct Entry {
@@ -82,9 +85,12 @@ class FrameWriter {
 
     const TerminalCapabilities& caps_;
     TerminalSize size_;
+    ScreenPlacement place_;
 
     MoveStrings<Screen::kColumns * Screen::kRows> cup_;
-    MoveStrings<Screen::kColumns> hpa_, cuf_, cub_;
+    MoveStrings<Screen::kColumns> hpa_;
+    // Behind the last column the cursor may stand one further.
+    MoveStrings<Screen::kColumns + 1> cuf_, cub_;
 
     std::string out_;
     std::array<Cell, Screen::kColumns * Screen::kRows> shown_{};

@@ -8,6 +8,7 @@
 # looked at. Waits are bounded polls; nothing sleeps long.
 #
 #   e2e_start [TERM] [LANG]   start the program (defaults tmux-256color, C.UTF-8)
+#                             in a window of E2E_COLUMNS x E2E_ROWS (80x25)
 #   e2e_keys KEY...           tmux send-keys (key names: C-c, Enter, ...)
 #   e2e_type TEXT             send TEXT literally
 #   e2e_wait_for TEXT [S]     wait until TEXT shows in the pane (S seconds, 10)
@@ -105,7 +106,8 @@ echo \$status >'$E2E_DIR/status.tmp'
 mv '$E2E_DIR/status.tmp' '$E2E_DIR/status'
 exec sleep 3600
 WRAPPER
-    e2e_tmux new-session -d -s e2e -x 80 -y 25 "bash --norc --noprofile '$E2E_DIR/run.sh'"
+    e2e_tmux new-session -d -s e2e -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" \
+        "bash --norc --noprofile '$E2E_DIR/run.sh'"
     local i
     for ((i = 0; i < 200; ++i)); do
         [[ -s $E2E_DIR/pid ]] && return 0

@@ -157,7 +157,12 @@ run_keys() {
     e2e_tmux resize-window -t e2e -x 100 -y 30
     e2e_wait_for "Urcete mod"
     e2e_tmux resize-window -t e2e -x 80 -y 25
-    sleep 0.2
+    # tmux sends a pane's second resize a quarter of a second after its
+    # first; at 80x25 the screen is back in the corner.
+    for ((i = 0; i < 40; ++i)); do
+        [[ $(e2e_row 5) == "  Urcete mod (0,1,2,3) > 0" ]] && break
+        sleep 0.05
+    done
     [[ $(e2e_row 9) == "  Napiste Vas text >" ]] || e2e_fail "TERM=$term: a resize arrived as a key"
     [[ $(e2e_row 5) == "  Urcete mod (0,1,2,3) > 0" ]] || e2e_fail "TERM=$term: not drawn after the resize"
 

@@ -8,13 +8,14 @@ e2e_start
 e2e_start_live_run
 
 e2e_tmux resize-window -t e2e -x 60 -y 20
-e2e_wait_for "needs a terminal of at least 80x25"
+e2e_wait_for "needs a terminal of at least 80x24"
 # (tmux keeps what stood beyond the narrow width, so the panel's old cells
 # come back by themselves; the notice goes only when the program redraws.)
 e2e_tmux resize-window -t e2e -x 100 -y 30
 e2e_wait_gone "needs a terminal"
 e2e_wait_for "Clr:"
-[[ $(e2e_row 1) == *"Mod: 3"* ]] || e2e_fail "panel not drawn again after the resize"
+# In the middle now, two rows down and ten columns in.
+[[ $(e2e_row 3) == *"Mod: 3"* ]] || e2e_fail "panel not drawn again after the resize"
 e2e_tmux resize-window -t e2e -x 80 -y 25
 
 tty=$(e2e_flag pane_tty)

@@ -33,8 +33,8 @@ std::string Setab(int colour) {
 // strings the tests expect.
 class WriterOn {
   public:
-    explicit WriterOn(const char* term, bool utf8 = true)
-        : caps_(LoadCapabilities(term, -1, utf8)), writer_(caps_, {80, 25}) {
+    explicit WriterOn(const char* term, bool utf8 = true, TerminalSize size = {80, 25})
+        : caps_(LoadCapabilities(term, -1, utf8)), writer_(caps_, size) {
         if (terminfo::Load(term, -1) != terminfo::Loaded::kYes) std::abort();
     }
     ~WriterOn() { terminfo::Release(); }
@@ -94,6 +94,80 @@ TEST(FrameWriter, SendsOnlyWhatChangedWithTheCheapestMoveAndColours) {
     EXPECT_EQ(whole.rfind(Cap("civis") + Cap("sgr0") + Cap("op") + Cap("clear"), 0), 0u) << whole;
     EXPECT_NE(whole.find("CBD"), std::string::npos);
     EXPECT_NE(whole.find("\u25A0"), std::string::npos);
+}
+
+TEST(ScreenPlacement, CentresTheScreenAndShowsRowsOneTo24OnTwentyFourRows) {
+    struct Case {
+        TerminalSize size;
+        bool fits;
+        int left, top, rows;
+    };
+    const Case cases[] = {
+        {.size = {80, 25}, .fits = true, .left = 0, .top = 0, .rows = 25},
+        {.size = {80, 24}, .fits = true, .left = 0, .top = 0, .rows = 24},
+        {.size = {100, 24}, .fits = true, .left = 10, .top = 0, .rows = 24},
+        {.size = {120, 40}, .fits = true, .left = 20, .top = 7, .rows = 25},
+        // An odd remainder goes right and down.
+        {.size = {81, 26}, .fits = true, .left = 0, .top = 0, .rows = 25},
+        {.size = {83, 28}, .fits = true, .left = 1, .top = 1, .rows = 25},
+        {.size = {79, 25}, .fits = false, .left = 0, .top = 0, .rows = 0},
+        {.size = {80, 23}, .fits = false, .left = 0, .top = 0, .rows = 0},
+    };
+    for (const Case& c : cases) {
+        const ScreenPlacement place = PlaceScreen(c.size);
+        SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows));
+        EXPECT_EQ(place.fits, c.fits);
+        EXPECT_EQ(place.left, c.left);
+        EXPECT_EQ(place.top, c.top);
+        EXPECT_EQ(place.rows, c.rows);
+    }
+}
+
+// Where the screen stands off the terminal's corner, every move is the
+// screen's place plus the offset, and nothing goes outside it: a row that is
+// not shown sends nothing, and the terminal's own colours stay around it.
+TEST(FrameWriter, DrawsTheScreenWhereItIsPlaced) {
+    struct Case {
+        TerminalSize size;
+        int column, row;  // where a letter goes on the screen
+        bool shown;       // and whether the terminal gets it, at its own
+        int onColumn, onRow;
+    };
+    const Case cases[] = {
+        {.size = {120, 40}, .column = 1, .row = 1, .shown = true, .onColumn = 21, .onRow = 8},
+        {.size = {120, 40}, .column = 40, .row = 13, .shown = true, .onColumn = 60, .onRow = 20},
+        {.size = {80, 24}, .column = 10, .row = 24, .shown = true, .onColumn = 10, .onRow = 24},
+        {.size = {80, 24}, .column = 10, .row = 25, .shown = false, .onColumn = 0, .onRow = 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows) + " at " +
+                     std::to_string(c.column) + "," + std::to_string(c.row));
+        WriterOn writer("xterm-256color", true, c.size);
+        Screen screen;
+        const std::string start = Cap("civis") + Cap("sgr0") + Cap("op") + Cap("clear");
+        const std::string whole = writer.Frame(screen, false);
+        EXPECT_EQ(whole.rfind(start, 0), 0u);
+        if (c.size.columns != 80) {
+            // Blanks are written, not erased: an erase would reach past the screen.
+            EXPECT_EQ(whole.find(Cap("el")), std::string::npos);
+            EXPECT_EQ(whole.find(Cap("clear"), start.size()), std::string::npos);
+        }
+        PutAt(screen, c.column, c.row, 0x07, "A");
+        const std::string want = c.shown ? Cup(c.onColumn, c.onRow) + "A" : "";
+        EXPECT_EQ(writer.Frame(screen, false), want);
+    }
+}
+
+TEST(FrameWriter, ATerminalTooSmallGetsTheNoticeOnce) {
+    WriterOn writer("xterm-256color", true, {79, 30});
+    Screen screen;
+    EXPECT_EQ(writer.Frame(screen, false), Cap("civis") + Cap("sgr0") + Cap("op") + Cap("clear") +
+                                               "devuva needs a terminal of at least 80x24");
+    PutAt(screen, 1, 1, 0x07, "A");
+    EXPECT_EQ(writer.Frame(screen, false), "");
+    // Resized to 80x24, it draws the screen.
+    writer->Resize({80, 24});
+    EXPECT_NE(writer.Frame(screen, false).find("A"), std::string::npos);
 }
 
 TEST(FrameWriter, EightColoursShowBrightAsBoldAndResetToLeaveIt) {
