@@ -1,0 +1,144 @@
+# A run written as an asciicast, with no terminal and TERM unset, against the
+# same run on a terminal: the replay cast of a small record, played by the
+# real asciinema into a tmux pane of 80x25, ends on the screen (glyphs and
+# colours) that the same replay leaves on an xterm-256color terminal; its
+# events come one a frame, stepping by the pause, with no terminal set-up or
+# restore in them; a message of accents, quotes and control-looking bytes is
+# valid JSON; a cast that cannot be written leaves nothing behind.
+source "$(dirname "$0")/lib.sh"
+
+command -v asciinema >/dev/null || e2e_fail "asciinema is missing (apt-get install asciinema; ./run test installs it)"
+command -v python3 >/dev/null || e2e_fail "python3 is missing"
+
+work=$E2E_DIR/work
+mkdir -p "$work"
+# Twenty frames along a diagonal, then the corners and a column past the
+# screen, where the "X" goes behind the bar's "%".
+{
+    for i in $(seq 1 20); do printf '%d\r\n%d\r\n' $((i * 3)) "$i"; done
+    printf '1\r\n1\r\n79\r\n24\r\n200\r\n3\r\n80\r\n12\r\n'
+} >"$work/Devuva.pos"
+before=$(md5sum <"$work/Devuva.pos")
+frames=24
+options=(-m 3 -r -x -d 20)
+
+# Writes a cast in the work directory as "$@", with no terminal; sets status
+# and err.
+cast() {
+    set +e
+    (cd "$work" && env -u TERM LANG=C.UTF-8 LC_ALL=C.UTF-8 "$E2E_BINARY" "$@" </dev/null \
+        >"$E2E_DIR/out" 2>"$E2E_DIR/err")
+    status=$?
+    set -e
+    err=$(cat "$E2E_DIR/err")
+}
+
+# The pane until it stays the same for a moment: the last frame is in.
+settled_capture() {
+    local last="" now i
+    for ((i = 0; i < 40; ++i)); do
+        now=$(e2e_capture_e)
+        [[ $now == "$last" ]] && break
+        last=$now
+        sleep 0.1
+    done
+    printf '%s\n' "$now"
+}
+
+# The replay on a terminal, up to its wait for a key.
+E2E_ARGS="${options[*]}"
+e2e_start xterm-256color
+e2e_wait_for "100%" 10
+on_terminal=$(settled_capture)
+e2e_type " "
+e2e_wait_exit
+e2e_expect_status 0
+
+# The same replay as a cast, played by asciinema into a pane of its own.
+cast -c replay.cast "${options[@]}"
+[[ $status == 0 && -z $err ]] || e2e_fail "replay cast: status $status, $err"
+[[ $(md5sum <"$work/Devuva.pos") == "$before" ]] || e2e_fail "the cast changed the record"
+e2e_tmux kill-server >/dev/null 2>&1 || true
+e2e_tmux new-session -d -s e2e -x 80 -y 25 \
+    "asciinema cat '$work/replay.cast' && touch '$E2E_DIR/played'; exec sleep 3600"
+for ((i = 0; i < 100; ++i)); do
+    [[ -e $E2E_DIR/played ]] && break
+    sleep 0.05
+done
+[[ -e $E2E_DIR/played ]] || e2e_fail "asciinema cat did not play the cast"
+played=$(settled_capture)
+if [[ $played != "$on_terminal" ]]; then
+    diff -u <(printf '%s\n' "$on_terminal" | cat -v) <(printf '%s\n' "$played" | cat -v) >&2 || true
+    e2e_fail "the played cast does not end as the terminal did"
+fi
+[[ $(e2e_capture) == *"] 100%"* && $(e2e_row 1) == *"Mod: 3 (0)" ]] || e2e_fail "not the replay's last screen"
+
+# Header and events, read back as JSON.
+python3 - "$work/replay.cast" "$frames" <<'PY' || e2e_fail "replay cast: the events are wrong"
+import json, sys
+lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+header = json.loads(lines[0])
+want = {"version": 2, "width": 80, "height": 25, "title": "devuva -m 3 -r -x -d 20",
+        "env": {"TERM": "xterm-256color"}}
+assert header == want, header
+events = [json.loads(line) for line in lines[1:]]
+assert len(events) == int(sys.argv[2]), len(events)
+for frame, (time, kind, data) in enumerate(events):
+    assert kind == "o" and round(time * 1000) == frame * 20, (frame, time, kind)
+    # Neither the alternate screen, nor the keypad's or the cursor's modes
+    # of a terminal taken and given back.
+    for setup in ("\x1b[?1049", "\x1b[?1h", "\x1b=", "\x1b[?25h"):
+        assert setup not in data, (frame, setup)
+assert events[0][2].startswith("\x1b[?25l"), "the first event does not hide the cursor"
+assert "\x1b[2J" in events[0][2], "the first event does not clear the screen"
+PY
+
+# A message with accents, quotes, a backslash and an escape sequence's
+# bytes: the JSON parses, and the title is the command line with the
+# message as the screen shows it.
+cast -c message.cast -m 2 -l -t $'N\u00e9 "ko\u0148" \\ \e[31m caf\u00e9\t!' --frames 30
+[[ $status == 0 && -z $err ]] || e2e_fail "message cast: status $status, $err"
+python3 - "$work/message.cast" <<'PY' || e2e_fail "message cast: not valid JSON or not the message"
+import json, sys
+lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+header = json.loads(lines[0])
+assert header["title"] == "devuva -m 2 -l -t 'N\u00e9 \"kon\" \\ [31m caf\u00e9!'", header["title"]
+events = [json.loads(line) for line in lines[1:]]
+assert len(events) == 30
+assert "caf\u00e9" in "".join(data for _, _, data in events)
+PY
+
+# Casts that cannot be written: one line naming the file and the reason, the
+# file's error number, and nothing left behind, not even the record.
+rm -f "$work/Devuva.pos" "$work"/*.cast
+cast -c missing/run.cast -m 1 -l -x
+[[ $status == 2 && $err == "devuva: cannot write 'missing/run.cast': No such file or directory" ]] ||
+    e2e_fail "a missing directory: status $status, $err"
+[[ -z $(ls -A "$work") ]] || e2e_fail "a failed cast left $(ls -A "$work")"
+# More than the file size limit allows: the write fails half way (EFBIG, 101)
+# and the old cast stays as it was.
+echo old >"$work/big.cast"
+set +e
+(cd "$work" && trap '' XFSZ && ulimit -f 32 && exec env -u TERM "$E2E_BINARY" -c big.cast -m 2 -l -x \
+    --frames 2000 </dev/null 2>"$E2E_DIR/err")
+status=$?
+set -e
+[[ $status == 101 && $(cat "$E2E_DIR/err") == "devuva: cannot write 'big.cast': File too large" ]] ||
+    e2e_fail "a cast too large: status $status, $(cat "$E2E_DIR/err")"
+[[ $(cat "$work/big.cast") == old && $(ls -A "$work") == $'Devuva.pos\nbig.cast' ]] ||
+    e2e_fail "a cast too large left $(ls -A "$work")"
+# A directory the user may not write in (root may write anywhere: the run
+# gives root up for the nobody user).
+rm -f "$work/Devuva.pos"
+chmod 755 "$E2E_DIR"
+mkdir "$work/locked" && chmod 555 "$work/locked"
+denied=(env -u TERM "$E2E_BINARY" -c locked/run.cast -m 1 -l -x)
+[[ $(id -u) == 0 ]] && denied=(setpriv --reuid=65534 --regid=65534 --clear-groups "${denied[@]}")
+set +e
+(cd "$work" && "${denied[@]}" </dev/null 2>"$E2E_DIR/err")
+status=$?
+set -e
+[[ $status == 5 && $(cat "$E2E_DIR/err") == "devuva: cannot write 'locked/run.cast': Permission denied" ]] ||
+    e2e_fail "a directory not writable: status $status, $(cat "$E2E_DIR/err")"
+[[ -z $(ls -A "$work/locked") ]] || e2e_fail "a denied cast left something behind"
+echo "PASS $E2E_NAME"
