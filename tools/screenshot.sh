@@ -12,6 +12,7 @@
 # written in a temporary directory, not here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tests/e2e/tmux_server.sh
 
 binary=$(realpath "${1:-build/devuva}")
 out=${2:-docs/devuva.png}
@@ -29,16 +30,9 @@ if ((${#missing[@]})); then
     exit 1
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/devuva-shot.XXXXXX")
-socket="devuva-shot-$$"
-printf 'set -g status off\n' >"$work/tmux.conf"
-shot() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
-cleanup() {
-    shot kill-server >/dev/null 2>&1 || true
-    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
-    rm -rf "$work"
-}
-trap cleanup EXIT
+server_open shot
+work=$SERVER_DIR
+shot() { server_tmux "$@"; }
 
 wait_for() {
     local i

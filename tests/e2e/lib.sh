@@ -14,6 +14,8 @@
 #   e2e_wait_for TEXT [S]     wait until TEXT shows in the pane (S seconds, 10)
 #   e2e_wait_gone TEXT [S]    wait until TEXT no longer shows
 #   e2e_wait_exit [S]         wait for the program's end; sets E2E_STATUS
+#   e2e_until S MESSAGE CMD...  run CMD every 50 ms until it succeeds, or fail
+#   e2e_shows TEXT            whether TEXT shows in the pane now
 #   e2e_capture, e2e_capture_e   the pane as text / with colour escapes
 #   e2e_row N                 row N (1-based) of the pane as text
 #   e2e_flag NAME             a tmux format, e.g. alternate_on, cursor_flag
@@ -35,6 +37,7 @@
 # needs quoting.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/tmux_server.sh"
 
 if [[ $# -lt 1 || ! -x $1 ]]; then
     echo "usage: bash $0 <path-to-devuva>" >&2
@@ -42,20 +45,12 @@ if [[ $# -lt 1 || ! -x $1 ]]; then
 fi
 E2E_BINARY=$(realpath "$1")
 E2E_NAME=$(basename "$0" .sh)
-E2E_SOCKET="devuva-$$-${E2E_NAME}"
-E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/devuva-e2e.XXXXXX")
+server_open "$E2E_NAME"
+E2E_DIR=$SERVER_DIR
 E2E_STATUS=""
 
-printf 'set -g status off\nset -g remain-on-exit off\n' >"$E2E_DIR/tmux.conf"
-e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" "$@"; }
-
-e2e_cleanup() {
-    e2e_tmux kill-server >/dev/null 2>&1 || true
-    # A killed server leaves its socket behind.
-    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
-    rm -rf "$E2E_DIR"
-}
-trap e2e_cleanup EXIT
+e2e_tmux() { server_tmux "$@"; }
+e2e_cleanup() { server_close; }
 
 e2e_capture() { e2e_tmux capture-pane -p -t e2e; }
 e2e_capture_e() { e2e_tmux capture-pane -p -e -t e2e; }
@@ -108,59 +103,48 @@ exec sleep 3600
 WRAPPER
     e2e_tmux new-session -d -s e2e -x "${E2E_COLUMNS:-80}" -y "${E2E_ROWS:-25}" \
         "bash --norc --noprofile '$E2E_DIR/run.sh'"
-    local i
-    for ((i = 0; i < 200; ++i)); do
-        [[ -s $E2E_DIR/pid ]] && return 0
-        sleep 0.05
-    done
-    e2e_fail "the program did not start"
+    e2e_until 10 "the program did not start" test -s "$E2E_DIR/pid"
 }
 
 e2e_keys() { e2e_tmux send-keys -t e2e "$@"; }
 e2e_type() { e2e_tmux send-keys -t e2e -l "$1"; }
 
-e2e_wait_for() {
-    local text=$1 seconds=${2:-10} i
+# Runs COMMAND every 50 ms until it succeeds; after SECONDS the test fails
+# with MESSAGE.
+e2e_until() {
+    local seconds=$1 message=$2 i
+    shift 2
     for ((i = 0; i < seconds * 20; ++i)); do
-        e2e_capture | grep -qF -- "$text" && return 0
+        "$@" && return 0
         sleep 0.05
     done
-    e2e_fail "\"$text\" did not show within ${seconds}s"
+    e2e_fail "$message"
+}
+
+e2e_shows() { e2e_capture | grep -qF -- "$1"; }
+e2e_hides() { ! e2e_shows "$1"; }
+
+e2e_wait_for() {
+    local seconds=${2:-10}
+    e2e_until "$seconds" "\"$1\" did not show within ${seconds}s" e2e_shows "$1"
 }
 
 e2e_wait_gone() {
-    local text=$1 seconds=${2:-10} i
-    for ((i = 0; i < seconds * 20; ++i)); do
-        e2e_capture | grep -qF -- "$text" || return 0
-        sleep 0.05
-    done
-    e2e_fail "\"$text\" still shows after ${seconds}s"
+    local seconds=${2:-10}
+    e2e_until "$seconds" "\"$1\" still shows after ${seconds}s" e2e_hides "$1"
 }
 
 e2e_wait_exit() {
-    local seconds=${1:-10} i
-    for ((i = 0; i < seconds * 20; ++i)); do
-        if [[ -s $E2E_DIR/status ]]; then
-            E2E_STATUS=$(cat "$E2E_DIR/status")
-            return 0
-        fi
-        sleep 0.05
-    done
-    e2e_fail "the program did not end within ${seconds}s"
+    local seconds=${1:-10}
+    e2e_until "$seconds" "the program did not end within ${seconds}s" test -s "$E2E_DIR/status"
+    E2E_STATUS=$(cat "$E2E_DIR/status")
 }
 
 e2e_signal() { kill -s "$1" "$(cat "$E2E_DIR/pid")"; }
 
 # After Ctrl-Z: waits until the shell has the program stopped, and lets it
 # go on with "fg".
-e2e_wait_stopped() {
-    local i
-    for ((i = 0; i < 200; ++i)); do
-        [[ -e $E2E_DIR/stopped ]] && return 0
-        sleep 0.05
-    done
-    e2e_fail "the program did not stop"
-}
+e2e_wait_stopped() { e2e_until 10 "the program did not stop" test -e "$E2E_DIR/stopped"; }
 e2e_continue() { touch "$E2E_DIR/continue"; }
 
 e2e_expect_status() {

@@ -11,10 +11,9 @@
 source "$(dirname "$0")/lib.sh"
 
 INNER_SOCKET="devuva-$$-lock-inner"
-inner() { tmux -L "$INNER_SOCKET" -f "$E2E_DIR/inner.conf" "$@"; }
+inner() { tmux_on "$INNER_SOCKET" "$E2E_DIR/inner.conf" "$@"; }
 lock_cleanup() {
-    inner kill-server >/dev/null 2>&1 || true
-    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$INNER_SOCKET"
+    tmux_off "$INNER_SOCKET"
     e2e_cleanup
 }
 trap lock_cleanup EXIT
