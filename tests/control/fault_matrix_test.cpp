@@ -600,6 +600,17 @@ ChildRun Observe(const Outcome& outcome) {
     return run;
 }
 
+// A forked run that ended with the report of that number for that
+// statement, and the number as its status.
+testing::AssertionResult EndedWithReport(const ChildRun& run, int number, CheckSite site) {
+    if (!run.ended) return testing::AssertionFailure() << "the run did not end";
+    const std::string want = Report(number, site);
+    if (run.status != number || run.farewell != want)
+        return testing::AssertionFailure() << "status " << run.status << " and \"" << run.farewell
+                                           << "\", not " << number << " and \"" << want << "\"";
+    return testing::AssertionSuccess();
+}
+
 void Skip(ChildReport& report, const char* what) {
     std::snprintf(report.skipped, sizeof report.skipped, "%s: %s", what, std::strerror(errno));
 }
@@ -675,25 +686,19 @@ TEST_F(RealFaults, AUserWhoMayNotWriteIsAccessDenied) {
     ASSERT_STREQ(report.broke, "");
     if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
     const ChildRun& live = report.runs[0];
-    ASSERT_TRUE(live.ended);
-    EXPECT_EQ(live.status, 5);
-    EXPECT_EQ(live.farewell, Report(5, check_sites::kCreateRecord));
+    EXPECT_TRUE(EndedWithReport(live, 5, check_sites::kCreateRecord));
     EXPECT_STREQ(live.complaint, "devuva: cannot create 'Devuva.pos': Permission denied\n");
     EXPECT_EQ(live.recordSize, -1);
     // The record cannot be read, so the replay becomes a live run, which
     // cannot replace it.
     const ChildRun& replay = report.runs[1];
-    ASSERT_TRUE(replay.ended);
+    EXPECT_TRUE(EndedWithReport(replay, 5, check_sites::kCreateRecord));
     EXPECT_FALSE(replay.replaying);
-    EXPECT_EQ(replay.status, 5);
-    EXPECT_EQ(replay.farewell, Report(5, check_sites::kCreateRecord));
     EXPECT_EQ(replay.recordSize, 7);
     // The quit question's answer asks for a deletion the directory refuses.
     const ChildRun& kept = report.runs[2];
-    ASSERT_TRUE(kept.ended);
+    EXPECT_TRUE(EndedWithReport(kept, 5, check_sites::kDeleteRecord));
     EXPECT_TRUE(kept.replaying);
-    EXPECT_EQ(kept.status, 5);
-    EXPECT_EQ(kept.farewell, Report(5, check_sites::kDeleteRecord));
     EXPECT_STREQ(kept.complaint, "devuva: cannot delete 'Devuva.pos': Permission denied\n");
     EXPECT_EQ(kept.recordSize, static_cast<long>(kThreeFrames.size()));
 }
@@ -732,9 +737,7 @@ TEST_F(RealFaults, AFullTmpfsEndsTheRunWhereTheBufferNoLongerFits) {
     ASSERT_STREQ(report.broke, "");
     if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
     const ChildRun& run = report.runs[0];
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.status, 101);
-    EXPECT_EQ(run.farewell, Report(101, check_sites::kAppendPosition));
+    EXPECT_TRUE(EndedWithReport(run, 101, check_sites::kAppendPosition));
     EXPECT_EQ(run.recordSize, 4096)
         << "every buffer that fitted, and nothing of the one that failed";
 }
@@ -759,15 +762,11 @@ TEST_F(RealFaults, AReadOnlyMountIsWriteProtected) {
     ASSERT_STREQ(report.broke, "");
     if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
     const ChildRun& live = report.runs[0];
-    ASSERT_TRUE(live.ended);
-    EXPECT_EQ(live.status, 150);
-    EXPECT_EQ(live.farewell, Report(150, check_sites::kCreateRecord));
+    EXPECT_TRUE(EndedWithReport(live, 150, check_sites::kCreateRecord));
     EXPECT_EQ(live.recordSize, static_cast<long>(record.size()));
     const ChildRun& replay = report.runs[1];
-    ASSERT_TRUE(replay.ended);
+    EXPECT_TRUE(EndedWithReport(replay, 150, check_sites::kDeleteRecord));
     EXPECT_TRUE(replay.replaying);
-    EXPECT_EQ(replay.status, 150);
-    EXPECT_EQ(replay.farewell, Report(150, check_sites::kDeleteRecord));
     EXPECT_EQ(replay.recordSize, static_cast<long>(record.size()));
 }
 
