@@ -5,41 +5,18 @@
 #pragma once
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "runtime/random.h"
+#include "support/temp_dir.h"
 
 namespace devuva::bench {
 
-class BenchDir {
-  public:
-    BenchDir() : old_(std::filesystem::current_path()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/devuva-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-        std::filesystem::current_path(path_);
-    }
-    ~BenchDir() {
-        std::filesystem::current_path(old_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    BenchDir(const BenchDir&) = delete;
-    BenchDir& operator=(const BenchDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path old_;
-    std::filesystem::path path_;
-};
+// The tests' temporary directory, entered for the benchmark's lifetime.
+using BenchDir = testing_support::TempDir;
 
 // Peak resident memory of this process so far, in KiB.
 inline long PeakRssKib() {

@@ -21,10 +21,7 @@
 namespace devuva {
 namespace {
 
-using testing_support::Exists;
-using testing_support::ReadFile;
-using testing_support::TempDir;
-using testing_support::WriteFile;
+using namespace testing_support;
 
 TEST(Record, ThreeFramesGiveSixLinesAsWritten) {
     TempDir dir;

@@ -1,5 +1,6 @@
-// Runs a test inside a fresh temporary directory, since the record's name has
-// no path; the directory is removed and the old one restored afterwards.
+// Runs a test or a benchmark inside a fresh temporary directory (under
+// DEVUVA_TEST_TMP, TMPDIR or /tmp), since the record's name has no path; the
+// directory is removed and the old one restored afterwards.
 #pragma once
 
 #include <unistd.h>
@@ -16,6 +17,7 @@ class TempDir {
   public:
     TempDir() : old_(std::filesystem::current_path()) {
         const char* base = std::getenv("DEVUVA_TEST_TMP");
+        if (base == nullptr) base = std::getenv("TMPDIR");
         std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/devuva-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         path_ = pattern;
