@@ -34,10 +34,7 @@
 namespace devuva {
 namespace {
 
-using testing_support::Exists;
-using testing_support::ReadFile;
-using testing_support::TempDir;
-using testing_support::WriteFile;
+using namespace testing_support;
 
 constexpr std::size_t kBuffer = 128;  // the write buffer
 constexpr std::size_t kReadPiece = TextFile::kReadBufferSize;
