@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace devuva {
 
 void PrintTo(const KeyEvent& e, std::ostream* os) {
@@ -63,130 +65,151 @@ TEST_P(Decodes, AsThePcKeyboard) {
     EXPECT_EQ(Decode(GetParam().bytes), GetParam().want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlainKeys, Decodes,
-    testing::Values(
-        DecodeCase{"Printable", "aZ0+ ~", {Ch('a'), Ch('Z'), Ch('0'), Ch('+'), Ch(' '), Ch('~')}},
-        DecodeCase{"EnterAsCr", "\r", {Ch(13)}}, DecodeCase{"EnterAsLf", "\n", {Ch(13)}},
-        DecodeCase{"BackspaceAsDel", "\x7f", {Ch(8)}}, DecodeCase{"BackspaceAsBs", "\b", {Ch(8)}},
-        DecodeCase{"Tab", "\t", {Ch(9)}},
-        DecodeCase{"CtrlLetters", "\x01\x04\x06\x13\x1a", {Ch(1), Ch(4), Ch(6), Ch(19), Ch(26)}},
-        DecodeCase{"CtrlCIsTheBreakNotAKey",
-                   "a\x03"
-                   "b",
-                   {Ch('a'), kBreak, Ch('b')}},
-        DecodeCase{"NulIsDropped", std::string("\0x", 2), {Ch('x')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const DecodeCase kPlainKeys[] = {
+    {.name = "Printable",
+     .bytes = "aZ0+ ~",
+     .want = {Ch('a'), Ch('Z'), Ch('0'), Ch('+'), Ch(' '), Ch('~')}},
+    {.name = "EnterAsCr", .bytes = "\r", .want = {Ch(13)}},
+    {.name = "EnterAsLf", .bytes = "\n", .want = {Ch(13)}},
+    {.name = "BackspaceAsDel", .bytes = "\x7f", .want = {Ch(8)}},
+    {.name = "BackspaceAsBs", .bytes = "\b", .want = {Ch(8)}},
+    {.name = "Tab", .bytes = "\t", .want = {Ch(9)}},
+    {.name = "CtrlLetters",
+     .bytes = "\x01\x04\x06\x13\x1a",
+     .want = {Ch(1), Ch(4), Ch(6), Ch(19), Ch(26)}},
+    {.name = "CtrlCIsTheBreakNotAKey",
+     .bytes = "a\x03"
+              "b",
+     .want = {Ch('a'), kBreak, Ch('b')}},
+    {.name = "NulIsDropped", .bytes = std::string("\0x", 2), .want = {Ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PlainKeys, Decodes, testing::ValuesIn(kPlainKeys),
+                         testing_support::CaseName());
 
 // What xterm and its followers (gnome-terminal, konsole, iTerm2, ...) send
 // with the keypad in its normal mode, modifiers included.
-INSTANTIATE_TEST_SUITE_P(
-    Xterm, Decodes,
-    testing::Values(
-        DecodeCase{"Arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {Sc(0x48), Sc(0x50), Sc(0x4D), Sc(0x4B)}},
-        DecodeCase{"HomeEnd", "\x1b[H\x1b[F", {Sc(0x47), Sc(0x4F)}},
-        DecodeCase{
-            "EditKeys", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Sc(0x52), Sc(0x53), Sc(0x49), Sc(0x51)}},
-        DecodeCase{"F1ToF4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Sc(0x3B), Sc(0x3C), Sc(0x3D), Sc(0x3E)}},
-        DecodeCase{
-            "F5ToF12",
-            "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
-            {Sc(0x3F), Sc(0x40), Sc(0x41), Sc(0x42), Sc(0x43), Sc(0x44), Sc(0x85), Sc(0x86)}},
-        DecodeCase{"CtrlUp", "\x1b[1;5A", {Sc(0x8D)}},
-        DecodeCase{"AltLeft", "\x1b[1;3D", {Sc(0x9B)}},
-        DecodeCase{"ShiftUpIsUp", "\x1b[1;2A", {Sc(0x48)}},
-        DecodeCase{"CtrlAltUpIsAltUp", "\x1b[1;7A", {Sc(0x98)}},
-        DecodeCase{"ShiftF1", "\x1b[1;2P", {Sc(0x54)}},
-        DecodeCase{"CtrlF5", "\x1b[15;5~", {Sc(0x62)}},
-        DecodeCase{"AltF12", "\x1b[24;3~", {Sc(0x8C)}},
-        DecodeCase{"CtrlDel", "\x1b[3;5~", {Sc(0x93)}},
-        DecodeCase{"ShiftTab", "\x1b[Z", {Sc(0x0F)}},
-        DecodeCase{"ApplicationCursorKeys",
-                   "\x1bOA\x1bOD\x1bOH\x1bOF",
-                   {Sc(0x48), Sc(0x4B), Sc(0x47), Sc(0x4F)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const DecodeCase kXterm[] = {
+    {.name = "Arrows",
+     .bytes = "\x1b[A\x1b[B\x1b[C\x1b[D",
+     .want = {Sc(0x48), Sc(0x50), Sc(0x4D), Sc(0x4B)}},
+    {.name = "HomeEnd", .bytes = "\x1b[H\x1b[F", .want = {Sc(0x47), Sc(0x4F)}},
+    {.name = "EditKeys",
+     .bytes = "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+     .want = {Sc(0x52), Sc(0x53), Sc(0x49), Sc(0x51)}},
+    {.name = "F1ToF4",
+     .bytes = "\x1bOP\x1bOQ\x1bOR\x1bOS",
+     .want = {Sc(0x3B), Sc(0x3C), Sc(0x3D), Sc(0x3E)}},
+    {.name = "F5ToF12",
+     .bytes = "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+     .want = {Sc(0x3F), Sc(0x40), Sc(0x41), Sc(0x42), Sc(0x43), Sc(0x44), Sc(0x85), Sc(0x86)}},
+    {.name = "CtrlUp", .bytes = "\x1b[1;5A", .want = {Sc(0x8D)}},
+    {.name = "AltLeft", .bytes = "\x1b[1;3D", .want = {Sc(0x9B)}},
+    {.name = "ShiftUpIsUp", .bytes = "\x1b[1;2A", .want = {Sc(0x48)}},
+    {.name = "CtrlAltUpIsAltUp", .bytes = "\x1b[1;7A", .want = {Sc(0x98)}},
+    {.name = "ShiftF1", .bytes = "\x1b[1;2P", .want = {Sc(0x54)}},
+    {.name = "CtrlF5", .bytes = "\x1b[15;5~", .want = {Sc(0x62)}},
+    {.name = "AltF12", .bytes = "\x1b[24;3~", .want = {Sc(0x8C)}},
+    {.name = "CtrlDel", .bytes = "\x1b[3;5~", .want = {Sc(0x93)}},
+    {.name = "ShiftTab", .bytes = "\x1b[Z", .want = {Sc(0x0F)}},
+    {.name = "ApplicationCursorKeys",
+     .bytes = "\x1bOA\x1bOD\x1bOH\x1bOF",
+     .want = {Sc(0x48), Sc(0x4B), Sc(0x47), Sc(0x4F)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Xterm, Decodes, testing::ValuesIn(kXterm), testing_support::CaseName());
 
 // tmux and screen (TERM=screen*, tmux*), rxvt and the Linux console.
-INSTANTIATE_TEST_SUITE_P(
-    OtherTerminals, Decodes,
-    testing::Values(DecodeCase{"ScreenHomeEnd", "\x1b[1~\x1b[4~", {Sc(0x47), Sc(0x4F)}},
-                    DecodeCase{"ScreenF1F5", "\x1bOP\x1b[15~", {Sc(0x3B), Sc(0x3F)}},
-                    DecodeCase{"RxvtHomeEnd", "\x1b[7~\x1b[8~", {Sc(0x47), Sc(0x4F)}},
-                    DecodeCase{"RxvtF1", "\x1b[11~", {Sc(0x3B)}},
-                    DecodeCase{"RxvtCtrlUp", "\x1bOa", {Sc(0x8D)}},
-                    DecodeCase{"Ss3Modifier", "\x1bO5P", {Sc(0x5E)}},
-                    DecodeCase{"LinuxF1ToF5",
-                               "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
-                               {Sc(0x3B), Sc(0x3C), Sc(0x3D), Sc(0x3E), Sc(0x3F)}},
-                    DecodeCase{"LinuxF6", "\x1b[17~", {Sc(0x40)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const DecodeCase kOtherTerminals[] = {
+    {.name = "ScreenHomeEnd", .bytes = "\x1b[1~\x1b[4~", .want = {Sc(0x47), Sc(0x4F)}},
+    {.name = "ScreenF1F5", .bytes = "\x1bOP\x1b[15~", .want = {Sc(0x3B), Sc(0x3F)}},
+    {.name = "RxvtHomeEnd", .bytes = "\x1b[7~\x1b[8~", .want = {Sc(0x47), Sc(0x4F)}},
+    {.name = "RxvtF1", .bytes = "\x1b[11~", .want = {Sc(0x3B)}},
+    {.name = "RxvtCtrlUp", .bytes = "\x1bOa", .want = {Sc(0x8D)}},
+    {.name = "Ss3Modifier", .bytes = "\x1bO5P", .want = {Sc(0x5E)}},
+    {.name = "LinuxF1ToF5",
+     .bytes = "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+     .want = {Sc(0x3B), Sc(0x3C), Sc(0x3D), Sc(0x3E), Sc(0x3F)}},
+    {.name = "LinuxF6", .bytes = "\x1b[17~", .want = {Sc(0x40)}},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    AltAndEscape, Decodes,
-    testing::Values(DecodeCase{"AltLettersByKeyboardRow",
-                               "\x1bq\x1b"
-                               "a\x1bz\x1bm\x1b"
-                               "b",
-                               {Sc(0x10), Sc(0x1E), Sc(0x2C), Sc(0x32), Sc(0x30)}},
-                    DecodeCase{"AltShiftLetter", "\x1bQ", {Sc(0x10)}},
-                    DecodeCase{"AltDigits",
-                               "\x1b"
-                               "1\x1b"
-                               "9\x1b"
-                               "0",
-                               {Sc(0x78), Sc(0x80), Sc(0x81)}},
-                    DecodeCase{"LoneEscAfterTheWait", "\x1b", {Ch(27)}},
-                    DecodeCase{"EscEsc", "\x1b\x1b", {Ch(27), Ch(27)}},
-                    DecodeCase{"EscThenEnter", "\x1b\r", {Ch(27), Ch(13)}},
-                    DecodeCase{"EscThenCtrlCIsTheBreak", "\x1b\x03", {kBreak}},
-                    DecodeCase{"EscOAloneIsAltO", "\x1bO", {Sc(0x18)}},
-                    DecodeCase{"AltWithoutScanCodeDropped", "\x1b+x", {Ch('x')}},
-                    DecodeCase{"AltNonAsciiDropped", "\x1b\xc3\xa9x", {Ch('x')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OtherTerminals, Decodes, testing::ValuesIn(kOtherTerminals),
+                         testing_support::CaseName());
 
-INSTANTIATE_TEST_SUITE_P(
-    Utf8, Decodes,
-    testing::Values(
-        DecodeCase{"AccentedLetters", "\xc3\xa9\xc3\xb1\xc3\x87", {Ch(0x82), Ch(0xA4), Ch(0x80)}},
-        DecodeCase{"BlackSquare", "\xe2\x96\xa0", {Ch(0xFE)}},
-        DecodeCase{"BoxDrawing", "\xe2\x95\x90", {Ch(0xCD)}},
-        DecodeCase{"NoBreakSpace", "\xc2\xa0", {Ch(0xFF)}},
-        DecodeCase{"EuroEntersAsThreeKeys",
-                   "a\xe2\x82\xac"
-                   "b",
-                   {Ch('a'), Ch('E'), Ch('U'), Ch('R'), Ch('b')}},
-        DecodeCase{"LetterWithoutCodeTransliterated", "\xc5\x99", {Ch('r')}},
-        DecodeCase{"WithoutAnyFormDropped", "\xe6\x97\xa5?", {Ch('?')}},
-        DecodeCase{"EmojiDropped", "\xf0\x9f\x98\x80x", {Ch('x')}},
-        // A note is the glyph of 13 and a smiley that of 1: no Enter, no Ctrl-A.
-        DecodeCase{"ControlCodeGlyphsDropped", "\xe2\x99\xaa\xe2\x98\xba\xe2\x8c\x82x", {Ch('x')}},
-        DecodeCase{"CutShortByAnAsciiByte", "\xc3x", {Ch('x')}},
-        DecodeCase{"CutShortBySequence", "\xe2\x96\x1b[A", {Sc(0x48)}},
-        DecodeCase{"StrayContinuation", "\xa9x", {Ch('x')}},
-        DecodeCase{"Overlong", "\xc0\x80\xe0\x81\x81x", {Ch('x')}},
-        DecodeCase{"Surrogate", "\xed\xa0\x80x", {Ch('x')}},
-        DecodeCase{"BeyondUnicode", "\xf5\x80\x80\x80\xf4\x90\x80\x80x", {Ch('x')}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const DecodeCase kAltAndEscape[] = {
+    {.name = "AltLettersByKeyboardRow",
+     .bytes = "\x1bq\x1b"
+              "a\x1bz\x1bm\x1b"
+              "b",
+     .want = {Sc(0x10), Sc(0x1E), Sc(0x2C), Sc(0x32), Sc(0x30)}},
+    {.name = "AltShiftLetter", .bytes = "\x1bQ", .want = {Sc(0x10)}},
+    {.name = "AltDigits",
+     .bytes = "\x1b"
+              "1\x1b"
+              "9\x1b"
+              "0",
+     .want = {Sc(0x78), Sc(0x80), Sc(0x81)}},
+    {.name = "LoneEscAfterTheWait", .bytes = "\x1b", .want = {Ch(27)}},
+    {.name = "EscEsc", .bytes = "\x1b\x1b", .want = {Ch(27), Ch(27)}},
+    {.name = "EscThenEnter", .bytes = "\x1b\r", .want = {Ch(27), Ch(13)}},
+    {.name = "EscThenCtrlCIsTheBreak", .bytes = "\x1b\x03", .want = {kBreak}},
+    {.name = "EscOAloneIsAltO", .bytes = "\x1bO", .want = {Sc(0x18)}},
+    {.name = "AltWithoutScanCodeDropped", .bytes = "\x1b+x", .want = {Ch('x')}},
+    {.name = "AltNonAsciiDropped", .bytes = "\x1b\xc3\xa9x", .want = {Ch('x')}},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, Decodes,
-    testing::Values(DecodeCase{"UnknownTildeNumber", "\x1b[99~x", {Ch('x')}},
-                    DecodeCase{"TooManyParameters", "\x1b[1;2;3;4;5Ax", {Ch('x')}},
-                    DecodeCase{"ThreeParameters", "\x1b[1;5;1Ax", {Ch('x')}},
-                    DecodeCase{"ArrowWithCount", "\x1b[5Ax", {Ch('x')}},
-                    DecodeCase{"DeviceReply", "\x1b[?1;2cx", {Ch('x')}},
-                    DecodeCase{"MouseReport", "\x1b[<0;12;5Mx", {Ch('x')}},
-                    DecodeCase{"SubParameters", "\x1b[12:3~x", {Ch('x')}},
-                    DecodeCase{"Intermediate", "\x1b[1 qx", {Ch('x')}},
-                    DecodeCase{"HugeNumber", "\x1b[99999999999999999999~x", {Ch('x')}},
-                    DecodeCase{"UnknownSs3", "\x1bOZx", {Ch('x')}},
-                    DecodeCase{"UnknownLinux", "\x1b[[Zx", {Ch('x')}},
-                    DecodeCase{"ControlEndsSequence", "\x1b[1;5\r", {Ch(13)}},
-                    DecodeCase{"CtrlCInsideSequence", "\x1b[1\x03", {kBreak}},
-                    DecodeCase{"EscRestartsSequence", "\x1b[1;\x1b[B", {Sc(0x50)}},
-                    DecodeCase{"UnfinishedCsiDropped", "\x1b[1;5", {}},
-                    DecodeCase{"CsiIntroducerAloneDropped", "\x1b[", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AltAndEscape, Decodes, testing::ValuesIn(kAltAndEscape),
+                         testing_support::CaseName());
+
+const DecodeCase kUtf8[] = {
+    {.name = "AccentedLetters",
+     .bytes = "\xc3\xa9\xc3\xb1\xc3\x87",
+     .want = {Ch(0x82), Ch(0xA4), Ch(0x80)}},
+    {.name = "BlackSquare", .bytes = "\xe2\x96\xa0", .want = {Ch(0xFE)}},
+    {.name = "BoxDrawing", .bytes = "\xe2\x95\x90", .want = {Ch(0xCD)}},
+    {.name = "NoBreakSpace", .bytes = "\xc2\xa0", .want = {Ch(0xFF)}},
+    {.name = "EuroEntersAsThreeKeys",
+     .bytes = "a\xe2\x82\xac"
+              "b",
+     .want = {Ch('a'), Ch('E'), Ch('U'), Ch('R'), Ch('b')}},
+    {.name = "LetterWithoutCodeTransliterated", .bytes = "\xc5\x99", .want = {Ch('r')}},
+    {.name = "WithoutAnyFormDropped", .bytes = "\xe6\x97\xa5?", .want = {Ch('?')}},
+    {.name = "EmojiDropped", .bytes = "\xf0\x9f\x98\x80x", .want = {Ch('x')}},
+    // A note is the glyph of 13 and a smiley that of 1: no Enter, no Ctrl-A.
+    {.name = "ControlCodeGlyphsDropped",
+     .bytes = "\xe2\x99\xaa\xe2\x98\xba\xe2\x8c\x82x",
+     .want = {Ch('x')}},
+    {.name = "CutShortByAnAsciiByte", .bytes = "\xc3x", .want = {Ch('x')}},
+    {.name = "CutShortBySequence", .bytes = "\xe2\x96\x1b[A", .want = {Sc(0x48)}},
+    {.name = "StrayContinuation", .bytes = "\xa9x", .want = {Ch('x')}},
+    {.name = "Overlong", .bytes = "\xc0\x80\xe0\x81\x81x", .want = {Ch('x')}},
+    {.name = "Surrogate", .bytes = "\xed\xa0\x80x", .want = {Ch('x')}},
+    {.name = "BeyondUnicode", .bytes = "\xf5\x80\x80\x80\xf4\x90\x80\x80x", .want = {Ch('x')}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Utf8, Decodes, testing::ValuesIn(kUtf8), testing_support::CaseName());
+
+const DecodeCase kMalformed[] = {
+    {.name = "UnknownTildeNumber", .bytes = "\x1b[99~x", .want = {Ch('x')}},
+    {.name = "TooManyParameters", .bytes = "\x1b[1;2;3;4;5Ax", .want = {Ch('x')}},
+    {.name = "ThreeParameters", .bytes = "\x1b[1;5;1Ax", .want = {Ch('x')}},
+    {.name = "ArrowWithCount", .bytes = "\x1b[5Ax", .want = {Ch('x')}},
+    {.name = "DeviceReply", .bytes = "\x1b[?1;2cx", .want = {Ch('x')}},
+    {.name = "MouseReport", .bytes = "\x1b[<0;12;5Mx", .want = {Ch('x')}},
+    {.name = "SubParameters", .bytes = "\x1b[12:3~x", .want = {Ch('x')}},
+    {.name = "Intermediate", .bytes = "\x1b[1 qx", .want = {Ch('x')}},
+    {.name = "HugeNumber", .bytes = "\x1b[99999999999999999999~x", .want = {Ch('x')}},
+    {.name = "UnknownSs3", .bytes = "\x1bOZx", .want = {Ch('x')}},
+    {.name = "UnknownLinux", .bytes = "\x1b[[Zx", .want = {Ch('x')}},
+    {.name = "ControlEndsSequence", .bytes = "\x1b[1;5\r", .want = {Ch(13)}},
+    {.name = "CtrlCInsideSequence", .bytes = "\x1b[1\x03", .want = {kBreak}},
+    {.name = "EscRestartsSequence", .bytes = "\x1b[1;\x1b[B", .want = {Sc(0x50)}},
+    {.name = "UnfinishedCsiDropped", .bytes = "\x1b[1;5", .want = {}},
+    {.name = "CsiIntroducerAloneDropped", .bytes = "\x1b[", .want = {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Malformed, Decodes, testing::ValuesIn(kMalformed),
+                         testing_support::CaseName());
 
 TEST(KeyDecoder, OutsideUtf8HighBytesAreDropped) {
     EXPECT_EQ(Decode("\xc3\xa9x\xe9", "ANSI_X3.4-1968"), std::vector<KeyEvent>{Ch('x')});
@@ -226,8 +249,8 @@ struct FollowerCase {
 
 TEST(KeyDecoder, FollowerAtFortyNineIsAltAtFiftyOneIsItself) {
     const FollowerCase cases[] = {
-        {"49ms", 49, {Sc(0x1E)}},
-        {"51ms", 51, {Ch(27), Ch('a')}},
+        {.name = "49ms", .followerMs = 49, .want = {Sc(0x1E)}},
+        {.name = "51ms", .followerMs = 51, .want = {Ch(27), Ch('a')}},
     };
     for (const FollowerCase& c : cases) {
         KeyDecoder decoder;
