@@ -71,8 +71,11 @@ struct Fault {
 };
 
 constexpr Fault kFaults[] = {
-    {"EIO", EIO, false},     {"ENOSPC", ENOSPC, false}, {"EACCES", EACCES, false},
-    {"EROFS", EROFS, false}, {"ShortWrite", 0, true},
+    {.name = "EIO", .error = EIO, .shortWrite = false},
+    {.name = "ENOSPC", .error = ENOSPC, .shortWrite = false},
+    {.name = "EACCES", .error = EACCES, .shortWrite = false},
+    {.name = "EROFS", .error = EROFS, .shortWrite = false},
+    {.name = "ShortWrite", .error = 0, .shortWrite = true},
 };
 
 // The number the report carries, from the table of errors: an I/O error is a

@@ -33,17 +33,21 @@ TEST(RingBuffer, KeepsOrderAcrossTheWrapAndRefusesWhenFull) {
 }
 
 TEST(RoundNearest, RoundsHalvesToTheEvenNeighbour) {
-    const std::pair<long double, int32_t> cases[] = {
-        {0.5L, 0},          {1.5L, 2},
-        {2.5L, 2},          {3.5L, 4},
-        {-0.5L, 0},         {-1.5L, -2},
-        {0.49L, 0},         {0.51L, 1},
-        {10.25L, 10},       {22.75L, 23},
-        {12.5L, 12},        {37.5L, 38},
-        {104.0L, 104},      {-2147483648.0L, INT32_MIN},
-        {4294967297.0L, 1}, {1e30L, 0}};
-    for (auto [value, want] : cases)
-        EXPECT_EQ(RoundNearest(value), want) << value;
+    const struct {
+        long double value;
+        int32_t want;
+    } cases[] = {
+        {.value = 0.5L, .want = 0},          {.value = 1.5L, .want = 2},
+        {.value = 2.5L, .want = 2},          {.value = 3.5L, .want = 4},
+        {.value = -0.5L, .want = 0},         {.value = -1.5L, .want = -2},
+        {.value = 0.49L, .want = 0},         {.value = 0.51L, .want = 1},
+        {.value = 10.25L, .want = 10},       {.value = 22.75L, .want = 23},
+        {.value = 12.5L, .want = 12},        {.value = 37.5L, .want = 38},
+        {.value = 104.0L, .want = 104},      {.value = -2147483648.0L, .want = INT32_MIN},
+        {.value = 4294967297.0L, .want = 1}, {.value = 1e30L, .want = 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundNearest(c.value), c.want) << c.value;
 }
 
 TEST(RandomBelow, StaysBelowNAndAdvancesOnEveryDraw) {
@@ -73,16 +77,27 @@ TEST(RandomBelow, SameSeedSameSequence) {
 }
 
 TEST(IoErrorFromErrno, MapsUnixErrorsToTheOldNumbers) {
-    const std::tuple<int, IoDirection, uint16_t> cases[] = {
-        {ENOENT, IoDirection::kOther, 2},  {ENOTDIR, IoDirection::kOther, 3},
-        {ELOOP, IoDirection::kOther, 3},   {EMFILE, IoDirection::kOther, 4},
-        {EACCES, IoDirection::kOther, 5},  {EISDIR, IoDirection::kOther, 5},
-        {EBADF, IoDirection::kOther, 6},   {ENOSPC, IoDirection::kWriting, 101},
-        {EROFS, IoDirection::kOther, 150}, {ENXIO, IoDirection::kOther, 152},
-        {EIO, IoDirection::kWriting, 160}, {EIO, IoDirection::kReading, 161},
-        {EINVAL, IoDirection::kOther, 162}};
-    for (auto [error, direction, want] : cases)
-        EXPECT_EQ(IoErrorFromErrno(error, direction), want);
+    const struct {
+        int error;
+        IoDirection direction;
+        uint16_t want;
+    } cases[] = {
+        {.error = ENOENT, .direction = IoDirection::kOther, .want = 2},
+        {.error = ENOTDIR, .direction = IoDirection::kOther, .want = 3},
+        {.error = ELOOP, .direction = IoDirection::kOther, .want = 3},
+        {.error = EMFILE, .direction = IoDirection::kOther, .want = 4},
+        {.error = EACCES, .direction = IoDirection::kOther, .want = 5},
+        {.error = EISDIR, .direction = IoDirection::kOther, .want = 5},
+        {.error = EBADF, .direction = IoDirection::kOther, .want = 6},
+        {.error = ENOSPC, .direction = IoDirection::kWriting, .want = 101},
+        {.error = EROFS, .direction = IoDirection::kOther, .want = 150},
+        {.error = ENXIO, .direction = IoDirection::kOther, .want = 152},
+        {.error = EIO, .direction = IoDirection::kWriting, .want = 160},
+        {.error = EIO, .direction = IoDirection::kReading, .want = 161},
+        {.error = EINVAL, .direction = IoDirection::kOther, .want = 162},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IoErrorFromErrno(c.error, c.direction), c.want) << c.error;
 }
 
 TEST(FatalReport, HasThreeDigitsAndAnUpperCaseHexLocation) {
