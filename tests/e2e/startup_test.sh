@@ -1,6 +1,6 @@
-# Refusals at start-up: standard input or output not a terminal, and a
-# terminal type without a terminfo entry. Each is one line and status 1, and
-# the terminal is left as it was.
+# Refusals at start-up: standard input or output not a terminal, a terminal
+# type without a terminfo entry, and one that cannot place the cursor. Each is
+# one line and status 1, and the terminal is left as it was.
 source "$(dirname "$0")/lib.sh"
 
 want="devuva: standard input and output must be a terminal"
@@ -20,4 +20,11 @@ e2e_expect_sane
 [[ $(e2e_row 1) == 'devuva: unknown terminal type "no-such-terminal" (no terminfo entry)' ]] ||
     e2e_fail "message: $(e2e_row 1)"
 [[ -z $(e2e_row 2) ]] || e2e_fail "more than one line"
+
+e2e_start dumb C.UTF-8
+e2e_wait_exit
+e2e_expect_status 1
+e2e_expect_sane
+[[ $(e2e_row 1) == "devuva: terminal 'dumb' cannot place the cursor" ]] || e2e_fail "dumb: $(e2e_row 1)"
+[[ -z $(e2e_row 2) ]] || e2e_fail "dumb: more than one line"
 echo "PASS $E2E_NAME"
