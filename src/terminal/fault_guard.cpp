@@ -22,6 +22,7 @@ void Add(std::string_view text) {
 void OnFault(int signo) {
     if (gRestoreLength != 0 && write(STDOUT_FILENO, gRestore, gRestoreLength) < 0) {
     }
+    tcflush(STDIN_FILENO, TCIFLUSH);
     if (gHaveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gModes);
     // The handler was installed to run once: the signal, raised again, ends
     // the process (with a core where it would have made one) once it returns.
@@ -34,9 +35,7 @@ FaultGuard::FaultGuard(const termios* original, const TerminalCapabilities& caps
     gHaveModes = original != nullptr;
     if (original != nullptr) gModes = *original;
     gRestoreLength = 0;
-    Add(caps.sgr0.View());
-    Add(caps.cnorm.View());
-    Add(caps.leaveScreen);
+    Add(caps.GiveBack());
     handlers_.Install({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}, OnFault, SA_RESETHAND);
 }
 

@@ -1,8 +1,9 @@
 // The last line of defence for the terminal: should the program die of a
 // fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, or SIGQUIT from outside),
-// the handler puts the terminal's modes back and sends the strings that leave
-// the alternate screen and show the cursor, then lets the signal end the
-// process as it would have. Only async-signal-safe calls run in the handler;
+// the handler gives the terminal back as every ending does (the screen
+// cleared, the cursor shown, the alternate screen left, untaken keys
+// discarded, the modes as they were), then lets the signal end the process
+// as it would have. Only async-signal-safe calls run in the handler;
 // everything it sends is prepared when the guard is armed.
 #pragma once
 

@@ -173,15 +173,6 @@ void FrameWriter::Resize(TerminalSize size) {
     Invalidate();
 }
 
-std::string_view FrameWriter::Release() {
-    out_.clear();
-    Append(caps_.sgr0);
-    Append(caps_.origPair);
-    Append(caps_.cnorm);
-    Invalidate();
-    return out_;
-}
-
 // Around the screen the terminal keeps its own colours.
 void FrameWriter::StartWhole() {
     Append(caps_.sgr0);

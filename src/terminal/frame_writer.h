@@ -40,9 +40,6 @@ class FrameWriter {
     void Invalidate();
     // The terminal's new size; the next frame draws whole.
     void Resize(TerminalSize size);
-    // The bytes that put the attributes back and show the cursor, before the
-    // terminal is handed back; the next frame draws whole.
-    std::string_view Release();
 
   private:
     // The strings of one template for N parameters, made when first asked

@@ -147,6 +147,14 @@ TerminalCapabilities ReadEntry(bool utf8) {
 
 }  // namespace
 
+std::string TerminalCapabilities::GiveBack() const {
+    std::string bytes;
+    for (const TerminalString* seq : {&sgr0, &origPair, &cnorm, &clear})
+        bytes.append(seq->View());
+    bytes.append(leaveScreen);
+    return bytes;
+}
+
 TerminalString TerminalCapabilities::Format(const std::string& pattern, int first, int second) {
     TerminalString seq;
     if (!pattern.empty()) Store(seq, terminfo::Format(pattern.c_str(), first, second));

@@ -70,6 +70,11 @@ struct TerminalCapabilities {
     // Templates of the strings that take a parameter; empty when missing.
     std::string cup, hpa, cuf, cub;
 
+    // What gives the terminal back as every ending leaves it: attributes
+    // reset to the terminal's own colours, the cursor shown, the screen
+    // cleared, and the alternate screen left where there is one.
+    std::string GiveBack() const;
+
     // The string of a template with its parameters (tparm's order: the row
     // before the column for cup).
     static TerminalString Format(const std::string& pattern, int first, int second = 0);

@@ -68,10 +68,6 @@ TerminalDevice::TerminalDevice()
       // The session has set the locale by now.
       decoder_(nl_langinfo(CODESET)) {}
 
-TerminalDevice::~TerminalDevice() {
-    Release();
-}
-
 void TerminalDevice::Show(const Screen& screen) {
     session_.Send(writer_.Frame(screen, cursorVisible_, bellPending_));
     bellPending_ = false;
@@ -148,7 +144,6 @@ void TerminalDevice::ActOnSignals(const Screen* screen) {
                 if (endingSignal == 0) endingSignal = signo;
                 break;
             case SIGTSTP:
-                Release();
                 session_.Leave();
                 signals_.StopProcess();
                 session_.Resume();

@@ -25,7 +25,6 @@ class TerminalDevice : public Device {
     // Takes the terminal over; throws TerminalError if it cannot be used.
     // Destroying the device puts the terminal back.
     TerminalDevice();
-    ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
@@ -45,8 +44,6 @@ class TerminalDevice : public Device {
     bool ReadInput(Keyboard& keyboard);
     bool Deliver(Keyboard& keyboard);
     void ActOnSignals(const Screen* screen);
-    // The attributes reset and the cursor shown, before the terminal goes back.
-    void Release() { session_.Send(writer_.Release()); }
 
     // Order matters: the signals are caught before the terminal is taken,
     // and the terminal is given back before they are let go.

@@ -54,14 +54,15 @@ void TerminalSession::Take() {
 void TerminalSession::Leave() {
     if (!taken_) return;
     taken_ = false;
-    if (!caps_.leaveScreen.empty()) {
-        Send(caps_.leaveScreen);
-    } else {
-        // Without a screen of its own the terminal keeps the last frame; the
-        // shell goes on below it, on the last line.
-        Send(TerminalCapabilities::Format(caps_.cup, Size().rows - 1, 0).View());
-    }
+    Send(caps_.GiveBack());
     if (haveOriginal_) tcsetattr(STDIN_FILENO, TCSANOW, &original_);
+}
+
+void TerminalSession::Restore() {
+    if (!taken_) return;
+    // Keys typed at the saver are not the shell's.
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    Leave();
 }
 
 void TerminalSession::SetProgramModes() {

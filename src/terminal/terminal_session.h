@@ -2,8 +2,10 @@
 // modes and its screen. Constructing it reads the capabilities (refusing,
 // before anything is changed, a terminal it cannot draw on) and takes the
 // terminal over: the program's input modes and the alternate screen where
-// there is one. Destroying it puts everything back as it was, so every
-// ending, an escaping exception included, restores the terminal.
+// there is one. Destroying it gives the terminal back, so every ending, an
+// escaping exception included, leaves it the same way: the screen cleared in
+// the terminal's own colours, the cursor shown, the alternate screen left,
+// the modes as they were and the keys the program did not take discarded.
 #pragma once
 
 #include <termios.h>
@@ -32,13 +34,14 @@ class TerminalSession {
     // Writes bytes to the terminal.
     void Send(std::string_view bytes) const;
     // Hands the terminal back for a while (suspend): its own modes and screen.
+    // The frame writer must draw whole afterwards.
     void Leave();
     // Takes it over again after Leave, or after being stopped and continued
     // (whoever ran meanwhile may have changed the modes); the frame writer
     // must draw whole.
     void Resume() { Take(); }
     // Puts the terminal back for good. Safe to call more than once.
-    void Restore() { Leave(); }
+    void Restore();
 
   private:
     void Take();

@@ -24,7 +24,7 @@
 #   e2e_continue              let the shell bring it back ("fg")
 #   e2e_expect_sane           the terminal modes after match those before, the
 #                             alternate screen is left, the cursor shown, the
-#                             keypad in normal mode
+#                             keypad in normal mode, no typed input left over
 #   e2e_fail MESSAGE          report with the pane's contents and exit 1
 #   e2e_cpu_ticks             the program's CPU time so far (utime + stime, ticks)
 #   e2e_expect_whole_frames F F holds whole CR LF lines of numbers only, an
@@ -71,11 +71,13 @@ e2e_start() {
     local term=${1:-tmux-256color} lang=${2:-C.UTF-8}
     e2e_tmux kill-server >/dev/null 2>&1 || true
     mkdir -p "$E2E_DIR/work"
-    rm -f "$E2E_DIR/status" "$E2E_DIR/pid" "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"
+    rm -f "$E2E_DIR/status" "$E2E_DIR/pid" "$E2E_DIR/stty.before" "$E2E_DIR/stty.after" \
+        "$E2E_DIR/leftover"
     cat >"$E2E_DIR/run.sh" <<WRAPPER
 cd '$E2E_DIR/work'
 export TERM='$term' LANG='$lang' LC_ALL='$lang'
 stty -a >'$E2E_DIR/stty.before'
+shell_modes=\$(stty -g)
 # Job control, as in an interactive shell: the program is a foreground job
 # of its own, so Ctrl-Z (or SIGSTOP) stops it and "fg", once the test says
 # so, brings it back.
@@ -86,6 +88,9 @@ status=\$?
 # stops again on Ctrl-Z (SIGTSTP) makes bash leave every loop it is in.
 carry_on() {
     [[ \$status == 147 || \$status == 148 ]] || return 0
+    # An interactive shell takes its own modes back from a stopped job (one
+    # stopped by SIGSTOP could not give them back itself).
+    stty "\$shell_modes"
     # What the shell writes meanwhile spoils the screen the program left.
     printf '\\033[H\\033[2J'
     touch '$E2E_DIR/stopped'
@@ -97,6 +102,10 @@ carry_on() {
 }
 carry_on
 stty -a >'$E2E_DIR/stty.after'
+# Input the program left in the terminal, which the shell would run next.
+stty -icanon min 0 time 0
+dd bs=256 count=1 2>/dev/null >'$E2E_DIR/leftover'
+stty icanon
 echo \$status >'$E2E_DIR/status.tmp'
 mv '$E2E_DIR/status.tmp' '$E2E_DIR/status'
 exec sleep 3600
@@ -159,6 +168,7 @@ e2e_expect_sane() {
     [[ $(e2e_flag cursor_flag) == 1 ]] || e2e_fail "cursor left hidden"
     [[ $(e2e_flag keypad_cursor_flag) == 0 ]] || e2e_fail "cursor keys left in application mode"
     [[ $(e2e_flag keypad_flag) == 0 ]] || e2e_fail "keypad left in application mode"
+    [[ ! -s $E2E_DIR/leftover ]] || e2e_fail "input left for the shell: $(od -c "$E2E_DIR/leftover" | head -2)"
 }
 
 # Answers the three questions, each once it shows: the mode, the replay

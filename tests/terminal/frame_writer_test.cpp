@@ -45,6 +45,7 @@ class WriterOn {
         return std::string(writer_.Frame(screen, cursorVisible));
     }
     FrameWriter* operator->() { return &writer_; }
+    const TerminalCapabilities& Capabilities() const { return caps_; }
 
   private:
     TerminalCapabilities caps_;
@@ -178,7 +179,8 @@ TEST(FrameWriter, EightColoursShowBrightAsBoldAndResetToLeaveIt) {
     EXPECT_EQ(writer.Frame(screen, false), Cup(1, 2) + Cap("bold") + Setaf(3) + "Y");
     PutAt(screen, 2, 2, 0x06, "y");  // brown: bold must go, by a reset
     EXPECT_EQ(writer.Frame(screen, false), Cap("sgr0") + Setaf(3) + Setab(0) + "y");
-    EXPECT_EQ(writer->Release(), Cap("sgr0") + Cap("op") + Cap("cnorm"));
+    EXPECT_EQ(writer.Capabilities().GiveBack(),
+              Cap("sgr0") + Cap("op") + Cap("cnorm") + Cap("clear") + Cap("rmcup"));
 }
 
 TEST(FrameWriter, OutsideUtf8CodesAreTheirAsciiLookAlikes) {
