@@ -1,13 +1,32 @@
-# The fatal I/O error report lands on the restored terminal: here the record
-# file cannot be created because a directory has its name.
+# The fatal I/O error report lands on the restored terminal, and after it a
+# line that says the same for a person: a record that cannot be created
+# because a directory has its name, and one that cannot be deleted at the
+# quit question because it went away during the replay.
 source "$(dirname "$0")/lib.sh"
+
+expect_report() {
+    local number=$1 line=$2
+    e2e_wait_exit
+    e2e_expect_status "$number"
+    e2e_expect_sane
+    [[ $(e2e_row 1) =~ ^"Runtime error $(printf %03d "$number") at "[0-9A-F]{4}:[0-9A-F]{4}\.$ ]] ||
+        e2e_fail "report: $(e2e_row 1)"
+    [[ $(e2e_row 2) == "$line" ]] || e2e_fail "the line for a person: $(e2e_row 2)"
+}
 
 mkdir -p "$E2E_DIR/work/Devuva.pos"
 e2e_start
 e2e_answer 3 " " 0
-e2e_wait_exit
-e2e_expect_status 5
-e2e_expect_sane
-[[ $(e2e_row 1) =~ ^"Runtime error 005 at "[0-9A-F]{4}:[0-9A-F]{4}\.$ ]] ||
-    e2e_fail "report: $(e2e_row 1)"
+expect_report 5 "devuva: cannot create 'Devuva.pos': not a regular file"
+
+rmdir "$E2E_DIR/work/Devuva.pos"
+for i in $(seq 1 50); do printf '%d\r\n%d\r\n' $((10 + i)) 5; done >"$E2E_DIR/work/Devuva.pos"
+e2e_start
+e2e_answer 3 Enter 0
+e2e_wait_for "Prehravam ..."
+rm "$E2E_DIR/work/Devuva.pos"
+e2e_type 0
+e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
+e2e_type n
+expect_report 2 "devuva: cannot delete 'Devuva.pos': No such file or directory"
 echo "PASS $E2E_NAME"
