@@ -24,6 +24,11 @@ ends it with "0" and "a", and measures:
   preset start  with every question answered on the command line
                 (-s -m 2 -l -x): from the spawn until the panel's "Mod:" of
                 the first frame has arrived, median and max of 20 starts.
+  cast          ten minutes of run (6000 frames at 100 ms) written as an
+                asciicast with -c, no terminal: a live run of an "X" in mode
+                2 and in mode 0, then the replay of the mode-0 run's record;
+                wall time from the spawn to the end, the CPU time wait4 gives,
+                and the cast's size, median of 5 writes each.
 
 Usage: whole_process.py [--seconds S] [--only NAME] [path/to/devuva]
 Only the standard library is used.
@@ -36,6 +41,7 @@ import select
 import shutil
 import statistics
 import struct
+import subprocess
 import sys
 import tempfile
 import termios
@@ -582,6 +588,37 @@ def measure_preset_start(binary, workdir, starts=20):
     return {"median": statistics.median(samples), "max": max(samples), "starts": starts}
 
 
+CAST_FRAMES = 6000  # ten minutes at the default pace
+CASTS = [
+    # name, the options besides -c
+    ("live X, mode 2", ["-m", "2", "-l", "-x", "--frames", str(CAST_FRAMES)]),
+    ("live X, mode 0", ["-m", "0", "-l", "-x", "--frames", str(CAST_FRAMES)]),
+    ("replay, mode 0", ["-m", "0", "-r", "-x"]),  # the record the run before kept
+]
+
+
+def measure_cast(binary, workdir, options, writes=5):
+    """One cast written `writes` times, each by a process of its own with
+    standard input and output not a terminal and TERM unset."""
+    env = {k: v for k, v in os.environ.items() if k != "TERM"}
+    cast = os.path.join(workdir, "ten.cast")
+    walls, cpus = [], []
+    for _ in range(writes):
+        start = time.monotonic()
+        child = subprocess.Popen([binary, "-c", cast] + options, cwd=workdir, env=env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)  # reaped here, not by Popen
+        walls.append((time.monotonic() - start) * 1000)
+        cpus.append((usage.ru_utime + usage.ru_stime) * 1000)
+        if os.waitstatus_to_exitcode(status) != 0:
+            raise RuntimeError("devuva -c %s ended with %d" % (" ".join(options), os.waitstatus_to_exitcode(status)))
+    with open(cast, "rb") as f:
+        events = f.read().count(b"\n") - 1
+    return {"wall_ms": statistics.median(walls), "cpu_ms": statistics.median(cpus),
+            "bytes": os.path.getsize(cast), "events": events}
+
+
 def measure_floor(floor, workdir, frame_bytes, seconds):
     """CPU time per frame of a program that only waits 100 ms and writes
     frame_bytes to the same kind of pty: what any frame costs here."""
@@ -682,6 +719,15 @@ def main():
             print("preset start (devuva %s), %d starts:" % (" ".join(PRESET_ARGS), preset["starts"]))
             print("  %s first screen     %7.2f ms   (median, max %.2f ms; until the panel's \"Mod:\";"
                   " target <= 10 ms)" % (verdict(preset["median"] <= 10), preset["median"], preset["max"]))
+        if not args.only or args.only in "cast":
+            castdir = os.path.join(workdir, "cast")
+            os.mkdir(castdir)
+            print("cast, ten minutes of run (%d frames at 100 ms) written with -c, median of 5:" % CAST_FRAMES)
+            for name, options in CASTS:
+                c = measure_cast(binary, castdir, options)
+                print("  %s %-16s %7.1f ms   (target < 1000 ms; cpu %.1f ms; %d events, %.2f MB)"
+                      % (verdict(c["wall_ms"] < 1000), name, c["wall_ms"], c["cpu_ms"], c["events"],
+                         c["bytes"] / 1e6))
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
