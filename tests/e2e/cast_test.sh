@@ -33,11 +33,12 @@ cast() {
     err=$(cat "$E2E_DIR/err")
 }
 
-# The pane until it stays the same for a moment: the last frame is in.
+# The pane of session $1 until it stays the same for a moment: the last
+# frame is in.
 settled_capture() {
     local last="" now i
     for ((i = 0; i < 40; ++i)); do
-        now=$(e2e_capture_e)
+        now=$(e2e_tmux capture-pane -p -e -t "$1")
         [[ $now == "$last" ]] && break
         last=$now
         sleep 0.1
@@ -49,29 +50,30 @@ settled_capture() {
 E2E_ARGS="${options[*]}"
 e2e_start xterm-256color
 e2e_wait_for "100%" 10
-on_terminal=$(settled_capture)
+on_terminal=$(settled_capture e2e)
 e2e_type " "
 e2e_wait_exit
 e2e_expect_status 0
 
-# The same replay as a cast, played by asciinema into a pane of its own.
+# The same replay as a cast, played by asciinema into a session of its own.
 cast -c replay.cast "${options[@]}"
 [[ $status == 0 && -z $err ]] || e2e_fail "replay cast: status $status, $err"
 [[ $(md5sum <"$work/Devuva.pos") == "$before" ]] || e2e_fail "the cast changed the record"
-e2e_tmux kill-server >/dev/null 2>&1 || true
-e2e_tmux new-session -d -s e2e -x 80 -y 25 \
+e2e_tmux new-session -d -s play -x 80 -y 25 \
     "asciinema cat '$work/replay.cast' && touch '$E2E_DIR/played'; exec sleep 3600"
 for ((i = 0; i < 100; ++i)); do
     [[ -e $E2E_DIR/played ]] && break
     sleep 0.05
 done
 [[ -e $E2E_DIR/played ]] || e2e_fail "asciinema cat did not play the cast"
-played=$(settled_capture)
+played=$(settled_capture play)
 if [[ $played != "$on_terminal" ]]; then
     diff -u <(printf '%s\n' "$on_terminal" | cat -v) <(printf '%s\n' "$played" | cat -v) >&2 || true
     e2e_fail "the played cast does not end as the terminal did"
 fi
-[[ $(e2e_capture) == *"] 100%"* && $(e2e_row 1) == *"Mod: 3 (0)" ]] || e2e_fail "not the replay's last screen"
+played_text=$(e2e_tmux capture-pane -p -t play)
+[[ $played_text == *"] 100%"* && $(head -1 <<<"$played_text") == *"Mod: 3 (0)" ]] ||
+    e2e_fail "not the replay's last screen"
 
 # Header and events, read back as JSON.
 python3 - "$work/replay.cast" "$frames" <<'PY' || e2e_fail "replay cast: the events are wrong"
