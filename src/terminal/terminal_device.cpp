@@ -78,13 +78,7 @@ void TerminalDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
 }
 
 TimeOfDay TerminalDevice::Now() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return TimeOfDay{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
-                     static_cast<uint8_t>(local.tm_sec),
-                     static_cast<uint8_t>(now.tv_nsec / 10'000'000)};
+    return LocalTimeOfDay();
 }
 
 void TerminalDevice::Poll(Keyboard& keyboard) {
