@@ -40,7 +40,7 @@ constexpr std::size_t kBuffer = 128;  // the write buffer
 constexpr std::size_t kReadPiece = TextFile::kReadBufferSize;
 constexpr char kRecord[] = "Devuva.pos";
 
-enum class Call { kOpen, kStatus, kLock, kTruncate, kRead, kWrite, kClose, kUnlink };
+using Call = testing_support::FileCall;
 
 const char* CallName(Call call) {
     switch (call) {
@@ -106,94 +106,45 @@ std::string Report(int number, CheckSite site) {
 // The line for a person on standard error: what the failed call was part of,
 // the record as named, and the system's reason or the program's own.
 std::string Complaint(Call call, CheckSite site, const Fault& fault) {
-    std::string operation;
-    switch (call) {
-        case Call::kOpen:
-        case Call::kStatus:
-        case Call::kLock:
-        case Call::kTruncate:
-            operation = site.offset == check_sites::kCreateRecord.offset &&
-                                site.segment == check_sites::kCreateRecord.segment
-                            ? "create"
-                            : "open";
-            break;
-        case Call::kRead:
-            operation = "read";
-            break;
-        case Call::kWrite:
-            operation = "write";
-            break;
-        case Call::kClose:
-            operation = "close";
-            break;
-        case Call::kUnlink:
-            operation = "delete";
-            break;
-    }
+    const auto operation = [&]() -> std::string {
+        switch (call) {
+            case Call::kRead:
+                return "read";
+            case Call::kWrite:
+                return "write";
+            case Call::kClose:
+                return "close";
+            case Call::kUnlink:
+                return "delete";
+            default:  // the open and what it does before the record is cut
+                return site.segment == check_sites::kCreateRecord.segment &&
+                               site.offset == check_sites::kCreateRecord.offset
+                           ? "create"
+                           : "open";
+        }
+    };
     const std::string reason = fault.shortWrite ? "the disk is full" : std::strerror(fault.error);
-    return "devuva: cannot " + operation + " 'Devuva.pos': " + reason + "\n";
+    return "devuva: cannot " + operation() + " 'Devuva.pos': " + reason + "\n";
 }
 
-// Passes every call on to the real file system but the n-th counted one. A
-// failing close still lets the descriptor go, as Linux does. The look at the
-// name after a refused create only chooses the report and changes nothing,
-// so it is neither counted nor made to fail.
-class CountdownFiles final : public testing_support::PassThroughFiles {
+// Refuses the n-th counted call, and notes every call made.
+class CountdownFiles final : public testing_support::RefusingFiles {
   public:
     CountdownFiles(const Fault& fault, std::size_t failAt) : fault_(fault), failAt_(failAt) {}
-
-    int Open(const char* path, int flags, mode_t mode) override {
-        if (Trips(Call::kOpen)) return Refuse();
-        return real().Open(path, flags, mode);
-    }
-    int Status(int fd, struct stat& status) override {
-        if (Trips(Call::kStatus)) return Refuse();
-        return real().Status(fd, status);
-    }
-    int Lock(int fd) override {
-        if (Trips(Call::kLock)) return Refuse();
-        return real().Lock(fd);
-    }
-    int Truncate(int fd) override {
-        if (Trips(Call::kTruncate)) return Refuse();
-        return real().Truncate(fd);
-    }
-    ssize_t Read(int fd, void* buffer, std::size_t size) override {
-        if (Trips(Call::kRead)) return Refuse();
-        return real().Read(fd, buffer, size);
-    }
-    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
-        if (Trips(Call::kWrite)) {
-            if (fault_.shortWrite) return real().Write(fd, buffer, size / 2);
-            return Refuse();
-        }
-        return real().Write(fd, buffer, size);
-    }
-    int Close(int fd) override {
-        const bool trips = Trips(Call::kClose);
-        const int done = real().Close(fd);
-        return trips ? Refuse() : done;
-    }
-    int Unlink(const char* path) override {
-        if (Trips(Call::kUnlink)) return Refuse();
-        return real().Unlink(path);
-    }
 
     std::vector<Call> calls;            // every call, in order
     std::optional<std::size_t> failed;  // where in calls the failed one is
 
   private:
-    bool Trips(Call call) {
+    bool Refuses(Call call) override {
         calls.push_back(call);
         if (fault_.shortWrite && call != Call::kWrite) return false;
         if (++counted_ != failAt_) return false;
         failed = calls.size() - 1;
         return true;
     }
-    int Refuse() {
-        errno = fault_.error;
-        return -1;
-    }
+    int RefusedWith() const override { return fault_.error; }
+    bool ShortWrites() const override { return fault_.shortWrite; }
 
     Fault fault_;
     std::size_t failAt_;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "file/text_file.h"
@@ -34,52 +35,24 @@ std::string ReadAll(TextFile& file) {
 }
 
 // Passes every call to the real file system except the one told to fail.
-class FaultyFiles : public testing_support::PassThroughFiles {
+class FaultyFiles : public testing_support::RefusingFiles {
   public:
-    enum class Call { kNone, kOpen, kStatus, kLock, kTruncate, kRead, kWrite, kClose };
-    Call failing = Call::kNone;
-    int error = 0;          // errno of the failing call
-    bool shortBy1 = false;  // the failing write writes one byte less instead
+    std::optional<testing_support::FileCall> failing;
+    int error = 0;            // errno of the failing call
+    bool shortWrite = false;  // the failing write writes half its bytes instead
     int lastFlags = 0;
     mode_t lastMode = 0;
 
     int Open(const char* path, int flags, mode_t mode) override {
         lastFlags = flags;
         lastMode = mode;
-        if (failing == Call::kOpen) return Failure();
-        return real().Open(path, flags, mode);
-    }
-    int Status(int fd, struct stat& status) override {
-        if (failing == Call::kStatus) return Failure();
-        return real().Status(fd, status);
-    }
-    int Lock(int fd) override {
-        if (failing == Call::kLock) return Failure();
-        return real().Lock(fd);
-    }
-    int Truncate(int fd) override {
-        if (failing == Call::kTruncate) return Failure();
-        return real().Truncate(fd);
-    }
-    ssize_t Read(int fd, void* buffer, std::size_t size) override {
-        if (failing == Call::kRead) return Failure();
-        return real().Read(fd, buffer, size);
-    }
-    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
-        if (failing == Call::kWrite && shortBy1) return real().Write(fd, buffer, size - 1);
-        if (failing == Call::kWrite) return Failure();
-        return real().Write(fd, buffer, size);
-    }
-    int Close(int fd) override {
-        const int done = real().Close(fd);
-        return failing == Call::kClose ? Failure() : done;
+        return RefusingFiles::Open(path, flags, mode);
     }
 
   private:
-    int Failure() {
-        errno = error;
-        return -1;
-    }
+    bool Refuses(testing_support::FileCall call) override { return call == failing; }
+    int RefusedWith() const override { return error; }
+    bool ShortWrites() const override { return shortWrite; }
 };
 
 TEST(TextFileBuffer, TwentyFramesReachTheFileOnlyInWholeBuffersUntilClose) {
@@ -247,7 +220,7 @@ TEST(TextFileResult, AFailureStopsEveryLaterOperationUntilTaken) {
 TEST(TextFileFaults, AFullDiskFailsAtTheBufferWriteAndLosesIt) {
     TempDir dir;
     FaultyFiles files;
-    files.failing = FaultyFiles::Call::kWrite;
+    files.failing = testing_support::FileCall::kWrite;
     files.error = ENOSPC;
     TextFile file;
     file.UseFileSystem(files);
@@ -297,12 +270,12 @@ TEST(TextFileFaults, ReadOnlyFileRefusesTheCreateWith5) {
 }
 
 TEST(TextFileFaults, FileSystemErrorsMapToTheOldNumbersAndTellTheReason) {
-    using Call = FaultyFiles::Call;
+    using Call = testing_support::FileCall;
     struct Case {
         const char* name;
         Call call;
         int error = 0;
-        bool shortBy1 = false;
+        bool shortWrite = false;
         uint16_t want;
         const char* complaint;
     };
@@ -339,7 +312,7 @@ TEST(TextFileFaults, FileSystemErrorsMapToTheOldNumbersAndTellTheReason) {
          .complaint = "cannot write 'Devuva.pos': Input/output error"},
         {.name = "short write",
          .call = Call::kWrite,
-         .shortBy1 = true,
+         .shortWrite = true,
          .want = kIoDiskWrite,
          .complaint = "cannot write 'Devuva.pos': the disk is full"},
         {.name = "close after writing",
@@ -362,7 +335,7 @@ TEST(TextFileFaults, FileSystemErrorsMapToTheOldNumbersAndTellTheReason) {
         file.Bind(kName);
         files.failing = c.call;
         files.error = c.error;
-        files.shortBy1 = c.shortBy1;
+        files.shortWrite = c.shortWrite;
         if (c.call == Call::kRead) {
             file.OpenForReading();
             uint8_t byte = 0;

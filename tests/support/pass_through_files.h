@@ -1,6 +1,9 @@
-// A file system that hands every call on to the real one, for fakes that
-// change only the calls they are about.
+// File systems for tests: one that hands every call on to the real one, for
+// fakes that change only the calls they are about, and one built on it that
+// makes the calls it is told to fail.
 #pragma once
+
+#include <cerrno>
 
 #include "file/file_system.h"
 
@@ -28,6 +31,54 @@ class PassThroughFiles : public FileSystem {
 
   protected:
     static FileSystem& real() { return PosixFileSystem(); }
+};
+
+// The calls that can be made to fail. The look at a name (lstat) only
+// chooses what a refused create reports and changes nothing, so it is
+// always handed on.
+enum class FileCall { kOpen, kStatus, kLock, kTruncate, kRead, kWrite, kClose, kUnlink };
+
+// Asks Refuses about every call; a refused one fails with RefusedWith() as
+// its errno, or, for a write where ShortWrites(), writes half its bytes. A
+// refused close still lets the descriptor go, as Linux does.
+class RefusingFiles : public PassThroughFiles {
+  public:
+    int Open(const char* path, int flags, mode_t mode) override {
+        return Refuses(FileCall::kOpen) ? Refuse() : real().Open(path, flags, mode);
+    }
+    int Status(int fd, struct stat& status) override {
+        return Refuses(FileCall::kStatus) ? Refuse() : real().Status(fd, status);
+    }
+    int Lock(int fd) override { return Refuses(FileCall::kLock) ? Refuse() : real().Lock(fd); }
+    int Truncate(int fd) override {
+        return Refuses(FileCall::kTruncate) ? Refuse() : real().Truncate(fd);
+    }
+    ssize_t Read(int fd, void* buffer, std::size_t size) override {
+        return Refuses(FileCall::kRead) ? Refuse() : real().Read(fd, buffer, size);
+    }
+    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+        if (!Refuses(FileCall::kWrite)) return real().Write(fd, buffer, size);
+        return ShortWrites() ? real().Write(fd, buffer, size / 2) : Refuse();
+    }
+    int Close(int fd) override {
+        const bool refused = Refuses(FileCall::kClose);
+        const int done = real().Close(fd);
+        return refused ? Refuse() : done;
+    }
+    int Unlink(const char* path) override {
+        return Refuses(FileCall::kUnlink) ? Refuse() : real().Unlink(path);
+    }
+
+  protected:
+    virtual bool Refuses(FileCall call) = 0;
+    virtual int RefusedWith() const = 0;
+    virtual bool ShortWrites() const { return false; }
+
+  private:
+    int Refuse() {
+        errno = RefusedWith();
+        return -1;
+    }
 };
 
 }  // namespace devuva::testing_support
