@@ -103,9 +103,12 @@ uint16_t AsciicastFile::Start(const std::string& path, const Header& header) {
     path_ = path;
     error_ = 0;
     reason_.clear();
+    // The rename would put the cast in the place of a link, a device, a FIFO
+    // or a directory of that name: none is taken, as the record takes none.
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        Fail(EISDIR);
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error_ = kIoAccessDenied;
+        reason_ = "not a regular file";
         return error_;
     }
     // Beside the cast, so the rename stays in one file system. The name is

@@ -38,8 +38,9 @@ class AsciicastFile {
     AsciicastFile& operator=(const AsciicastFile&) = delete;
 
     // Makes the temporary file beside path and writes the header; 0 or the
-    // error number. A directory in path's place is refused here already
-    // (access denied), before anything else happens.
+    // error number. Anything but a regular file in path's place (a link, a
+    // device, a FIFO, a directory) is refused here already, access denied,
+    // before anything else happens.
     uint16_t Start(const std::string& path, const Header& header);
     // One output event atMs after the start. After a failure it does nothing;
     // Finish reports the failure.

@@ -128,10 +128,12 @@ TEST(AsciicastFile, ReplacesAnOldCastOnlyWhenTheNewOneIsWhole) {
     EXPECT_EQ(OnlyEntry("."), "./run.cast");
 }
 
-TEST(AsciicastFile, APlaceThatCannotHoldItFailsAtTheStartWithTheOldNumbers) {
+TEST(AsciicastFile, APlaceThatCannotOrMustNotHoldItFailsAtTheStartWithTheOldNumbers) {
     TempDir dir;
     std::filesystem::create_directory("taken");
     testing_support::WriteFile("plain", "");
+    std::filesystem::create_symlink("plain", "link");
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
     const struct {
         const char* path;
         uint16_t error;
@@ -140,8 +142,11 @@ TEST(AsciicastFile, APlaceThatCannotHoldItFailsAtTheStartWithTheOldNumbers) {
         {.path = "missing/run.cast",
          .error = kIoFileNotFound,
          .reason = "No such file or directory"},
-        {.path = "taken", .error = kIoAccessDenied, .reason = "Is a directory"},
         {.path = "plain/run.cast", .error = kIoPathNotFound, .reason = "Not a directory"},
+        {.path = "taken", .error = kIoAccessDenied, .reason = "not a regular file"},
+        {.path = "link", .error = kIoAccessDenied, .reason = "not a regular file"},
+        {.path = "fifo", .error = kIoAccessDenied, .reason = "not a regular file"},
+        {.path = "/dev/null", .error = kIoAccessDenied, .reason = "not a regular file"},
     };
     for (const auto& c : cases) {
         AsciicastFile cast;
@@ -151,10 +156,11 @@ TEST(AsciicastFile, APlaceThatCannotHoldItFailsAtTheStartWithTheOldNumbers) {
         EXPECT_EQ(cast.Finish(), c.error) << c.path;
     }
     EXPECT_TRUE(std::filesystem::is_empty("taken"));
+    EXPECT_TRUE(std::filesystem::is_symlink("link"));
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("."))
         ++entries;
-    EXPECT_EQ(entries, 2u);  // "taken" and "plain", nothing new
+    EXPECT_EQ(entries, 4u);  // nothing new beside them
 }
 
 }  // namespace
