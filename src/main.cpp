@@ -17,6 +17,7 @@
 #include "file/asciicast_file.h"
 #include "terminal/cast_device.h"
 #include "terminal/terminal_device.h"
+#include "terminal/terminal_output.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
     } else {
         cast.Discard();
     }
-    std::fputs(end.farewell.c_str(), stdout);
-    std::fflush(stdout);
-    std::fputs(end.complaint.c_str(), stderr);
+    // A terminal that takes nothing is waited for a second at most.
+    devuva::TerminalOutput(STDOUT_FILENO).Send(end.farewell, devuva::kNanosPerSecond);
+    devuva::TerminalOutput(STDERR_FILENO).Send(end.complaint, devuva::kNanosPerSecond);
     return end.status;
 }
 
@@ -102,8 +103,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "devuva: internal error: %s\n", error.what());
         return 1;
     }
-    std::fputs(end.farewell.c_str(), stdout);
-    std::fflush(stdout);
-    std::fputs(end.complaint.c_str(), stderr);
+    // A terminal that takes nothing is waited for a second at most.
+    devuva::TerminalOutput(STDOUT_FILENO).Send(end.farewell, devuva::kNanosPerSecond);
+    devuva::TerminalOutput(STDERR_FILENO).Send(end.complaint, devuva::kNanosPerSecond);
     return end.status;
 }

@@ -9,6 +9,7 @@ namespace devuva {
 namespace {
 
 termios gModes{};
+int gOutputFd = -1;
 bool gHaveModes = false;
 char gRestore[128] = {};
 std::size_t gRestoreLength = 0;
@@ -20,7 +21,7 @@ void Add(std::string_view text) {
 }
 
 void OnFault(int signo) {
-    if (gRestoreLength != 0 && write(STDOUT_FILENO, gRestore, gRestoreLength) < 0) {
+    if (gRestoreLength != 0 && write(gOutputFd, gRestore, gRestoreLength) < 0) {
     }
     tcflush(STDIN_FILENO, TCIFLUSH);
     if (gHaveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gModes);
@@ -31,7 +32,8 @@ void OnFault(int signo) {
 
 }  // namespace
 
-FaultGuard::FaultGuard(const termios* original, const TerminalCapabilities& caps) {
+FaultGuard::FaultGuard(const termios* original, const TerminalCapabilities& caps, int outputFd) {
+    gOutputFd = outputFd;
     gHaveModes = original != nullptr;
     if (original != nullptr) gModes = *original;
     gRestoreLength = 0;

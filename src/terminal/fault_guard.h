@@ -16,9 +16,10 @@ namespace devuva {
 
 class FaultGuard {
   public:
-    // Arms the guard with the modes and the terminal's strings to put back.
-    // Going, it puts the handlers that were there before back.
-    FaultGuard(const termios* original, const TerminalCapabilities& caps);
+    // Arms the guard with the modes and the terminal's strings to put back,
+    // sent to outputFd (which never blocks). Going, it puts the handlers that
+    // were there before back.
+    FaultGuard(const termios* original, const TerminalCapabilities& caps, int outputFd);
 
   private:
     SignalHandlers handlers_;

@@ -17,9 +17,10 @@ void SignalHandlers::Install(std::initializer_list<int> signals, void (*handler)
     }
 }
 
-SignalHandlers::~SignalHandlers() {
+void SignalHandlers::Restore() {
     for (std::size_t i = count_; i-- > 0;)
         if (installed_[i]) sigaction(signals_[i], &saved_[i], nullptr);
+    count_ = 0;
 }
 
 }  // namespace devuva

@@ -13,13 +13,15 @@ class SignalHandlers {
     static constexpr std::size_t kMostSignals = 8;
 
     SignalHandlers() = default;
-    ~SignalHandlers();
+    ~SignalHandlers() { Restore(); }
     SignalHandlers(const SignalHandlers&) = delete;
     SignalHandlers& operator=(const SignalHandlers&) = delete;
 
     // Puts handler in place for each signal, with flags as sigaction takes
     // them (SA_RESTART, SA_RESETHAND, ...).
     void Install(std::initializer_list<int> signals, void (*handler)(int), int flags);
+    // Puts the handlers that were there before back.
+    void Restore();
 
   private:
     int signals_[kMostSignals] = {};

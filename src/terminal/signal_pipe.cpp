@@ -15,9 +15,11 @@ namespace devuva {
 namespace {
 
 int gSignalWriteFd = -1;
+volatile std::sig_atomic_t gSignalPending = 0;
 
 void OnSignal(int signo) {
     const int savedErrno = errno;
+    gSignalPending = 1;
     const unsigned char byte = static_cast<unsigned char>(signo);
     // A full pipe already holds enough to wake the waits.
     if (write(gSignalWriteFd, &byte, 1) < 0) {
@@ -34,14 +36,20 @@ SignalPipe::SignalPipe() {
     handlers_.Install({SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}, OnSignal, SA_RESTART);
 }
 
-// The handlers are gone before the pipe closes: the members go after this body.
 SignalPipe::~SignalPipe() {
+    handlers_.Restore();
     gSignalWriteFd = -1;
     close(fds_[0]);
     close(fds_[1]);
 }
 
+bool SignalPipe::Pending() {
+    return gSignalPending != 0;
+}
+
 int SignalPipe::Take() {
+    // Cleared before the read: a signal after it sets the flag again.
+    gSignalPending = 0;
     unsigned char byte = 0;
     return read(fds_[0], &byte, 1) == 1 ? byte : 0;
 }

@@ -1,7 +1,8 @@
 // The signals the program lives with (SIGINT, SIGTERM, SIGHUP, SIGWINCH,
 // SIGTSTP, SIGCONT) reach it as one byte each, the signal's number, on a pipe
-// that the waits poll beside the keyboard: the handler does nothing else, so
-// every signal is acted on in the program's own time.
+// that the waits poll beside the keyboard, and as a flag that costs nothing
+// to look at between waits: the handler does nothing else, so every signal
+// is acted on in the program's own time.
 #pragma once
 
 #include "terminal/signal_handlers.h"
@@ -12,12 +13,13 @@ class SignalPipe {
   public:
     // Throws TerminalError when no pipe can be made.
     SignalPipe();
+    ~SignalPipe();
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;
 
-    ~SignalPipe();
-
     int ReadFd() const { return fds_[0]; }
+    // True when a signal may have come since Take last said there was none.
+    static bool Pending();
     // The next signal that came, or 0 when none is waiting.
     int Take();
     // Stops the process as SIGTSTP would have, returning once it is continued.

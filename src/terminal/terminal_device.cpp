@@ -1,6 +1,9 @@
-// Time in the waits is CLOCK_MONOTONIC, so a pause ends at its deadline
-// however often input or a signal wakes it in between; the key decoder is
-// told the same clock, in milliseconds.
+// A frame without input costs one write to the terminal and one wait: the
+// write that does not block, then ppoll on the keyboard and the signal pipe
+// until the pause's deadline. What the frame loop asks in between (is a key
+// waiting?) is answered without a system call when the wait that just ended
+// found nothing and no signal has come since. The key decoder is told the
+// monotonic clock, in milliseconds.
 #include "terminal/terminal_device.h"
 
 #include <langinfo.h>
@@ -16,39 +19,12 @@ namespace devuva {
 
 namespace {
 
-constexpr long kNanosPerSecond = 1'000'000'000;
+// How long after a quiet wait the keyboard still counts as looked at.
+constexpr Nanos kStillQuiet = kNanosPerMs;
+constexpr Nanos kForever = INT64_MAX;
 
-timespec MonotonicNow() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now;
-}
-
-uint64_t ToMs(const timespec& t) {
-    return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1'000'000u;
-}
-
-timespec AddMs(timespec t, uint64_t ms) {
-    t.tv_sec += static_cast<time_t>(ms / 1000u);
-    t.tv_nsec += static_cast<long>(ms % 1000u) * 1'000'000;
-    if (t.tv_nsec >= kNanosPerSecond) {
-        t.tv_nsec -= kNanosPerSecond;
-        ++t.tv_sec;
-    }
-    return t;
-}
-
-bool Before(const timespec& a, const timespec& b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
-timespec Minus(const timespec& later, const timespec& earlier) {
-    timespec d{later.tv_sec - earlier.tv_sec, later.tv_nsec - earlier.tv_nsec};
-    if (d.tv_nsec < 0) {
-        d.tv_nsec += kNanosPerSecond;
-        --d.tv_sec;
-    }
-    return d;
+uint64_t ToMs(Nanos t) {
+    return static_cast<uint64_t>(t / kNanosPerMs);
 }
 
 [[noreturn]] void EndBySignal(int signo) {
@@ -63,14 +39,19 @@ timespec Minus(const timespec& later, const timespec& earlier) {
 }  // namespace
 
 TerminalDevice::TerminalDevice()
-    : faultGuard_(session_.OriginalModes(), session_.Capabilities()),
+    : faultGuard_(session_.OriginalModes(), session_.Capabilities(), session_.OutputFd()),
       writer_(session_.Capabilities(), session_.Size()),
       // The session has set the locale by now.
       decoder_(nl_langinfo(CODESET)) {}
 
 void TerminalDevice::Show(const Screen& screen) {
-    session_.Send(writer_.Frame(screen, cursorVisible_, bellPending_));
+    Draw(screen, keyboard_, MonotonicNanos());
+}
+
+void TerminalDevice::Draw(const Screen& screen, Keyboard* keyboard, Nanos deadline) {
+    const std::string_view frame = writer_.Frame(screen, cursorVisible_, bellPending_);
     bellPending_ = false;
+    Send(frame, keyboard, deadline);
 }
 
 void TerminalDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
@@ -82,20 +63,57 @@ TimeOfDay TerminalDevice::Now() {
 }
 
 void TerminalDevice::Poll(Keyboard& keyboard) {
-    Wait(nullptr, keyboard, Until::kNothingWaits, MonotonicNow());
+    keyboard_ = &keyboard;
+    const Nanos now = MonotonicNanos();
+    if (!SignalPipe::Pending() && now - quietAt_ < kStillQuiet) {
+        decoder_.Timeout(ToMs(now));
+        Deliver(keyboard);
+        return;
+    }
+    Wait(nullptr, keyboard, Until::kNothingWaits, now);
 }
 
 void TerminalDevice::WaitForInput(const Screen& screen, Keyboard& keyboard) {
-    Show(screen);
-    Wait(&screen, keyboard, Until::kInput, MonotonicNow());
+    keyboard_ = &keyboard;
+    Draw(screen, &keyboard, kForever);
+    Wait(&screen, keyboard, Until::kInput, 0);
 }
 
 void TerminalDevice::Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) {
+    keyboard_ = &keyboard;
     // The deadline is taken before drawing, so the time spent sending the
     // frame is part of the pause and the pace stays even.
-    const timespec deadline = AddMs(MonotonicNow(), ms);
-    Show(screen);
+    const Nanos deadline = MonotonicNanos() + static_cast<Nanos>(ms) * kNanosPerMs;
+    Draw(screen, &keyboard, kForever);
     Wait(&screen, keyboard, Until::kDeadline, deadline);
+}
+
+void TerminalDevice::Send(std::string_view bytes, Keyboard* keyboard, Nanos deadline) {
+    const int out = session_.OutputFd();
+    while (!bytes.empty()) {
+        const ssize_t sent = write(out, bytes.data(), bytes.size());
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) continue;
+        // Nothing takes the terminal's output any more; the waits find out.
+        if (sent < 0 && errno != EAGAIN) break;
+        pollfd fds[3] = {
+            {out, POLLOUT, 0}, {signals_.ReadFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        const Nanos now = MonotonicNanos();
+        if (now >= deadline) break;
+        const timespec left = TimeLeft(deadline, now);
+        const int ready = ppoll(fds, keyboard != nullptr ? 3 : 2,
+                                deadline == kForever ? nullptr : &left, nullptr);
+        if (ready < 0 && errno != EINTR) break;
+        if (fds[1].revents & POLLIN) TakeSignals();
+        if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) ReadInput(*keyboard);
+        if ((keyboard != nullptr && keyboard->BreakRequested()) || toAct_.stop) break;
+        if (fds[0].revents & (POLLERR | POLLHUP)) break;
+    }
+    // The rest of the frame is given up; the terminal shows a part of it.
+    if (!bytes.empty()) writer_.Invalidate();
 }
 
 bool TerminalDevice::Deliver(Keyboard& keyboard) {
@@ -116,9 +134,8 @@ bool TerminalDevice::ReadInput(Keyboard& keyboard) {
     unsigned char bytes[512];
     const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-    // The terminal has gone: the program ends as if it had been hung up on.
     if (got <= 0) EndAsTerminalGone();
-    const uint64_t nowMs = ToMs(MonotonicNow());
+    const uint64_t nowMs = ToMs(MonotonicNanos());
     bool any = false;
     for (ssize_t i = 0; i < got; ++i) {
         decoder_.Feed(bytes[i], nowMs);
@@ -127,8 +144,7 @@ bool TerminalDevice::ReadInput(Keyboard& keyboard) {
     return any;
 }
 
-void TerminalDevice::ActOnSignals(const Screen* screen) {
-    bool redraw = false;
+void TerminalDevice::TakeSignals() {
     int endingSignal = 0;
     for (int signo = signals_.Take(); signo != 0; signo = signals_.Take()) {
         switch (signo) {
@@ -138,64 +154,73 @@ void TerminalDevice::ActOnSignals(const Screen* screen) {
                 if (endingSignal == 0) endingSignal = signo;
                 break;
             case SIGTSTP:
-                session_.Leave();
-                signals_.StopProcess();
-                session_.Resume();
-                redraw = true;
+                toAct_.stop = true;
                 break;
             case SIGCONT:
-                // Whoever ran while the program was stopped may have changed
-                // the modes and the screen.
-                session_.Resume();
-                redraw = true;
+                toAct_.resume = true;
                 break;
             case SIGWINCH:
-                redraw = true;
+                toAct_.redraw = true;
                 break;
             default:
                 break;
         }
     }
     if (endingSignal != 0) EndBySignal(endingSignal);
-    if (!redraw) return;
-    writer_.Resize(session_.Size());
-    if (screen != nullptr) Show(*screen);
 }
 
-void TerminalDevice::Wait(const Screen* screen, Keyboard& keyboard, Until until,
-                          const timespec& deadline) {
+void TerminalDevice::ActOnSignals(const Screen* screen, Keyboard& keyboard) {
+    TakeSignals();
+    const SignalsToAct act = toAct_;
+    toAct_ = {};
+    if (act.stop) {
+        session_.Leave();
+        SignalPipe::StopProcess();
+        session_.Resume();
+    } else if (act.resume) {
+        // Whoever ran while the program was stopped may have changed the
+        // modes and the screen.
+        session_.Resume();
+    }
+    if (!act.stop && !act.resume && !act.redraw) return;
+    writer_.Resize(session_.Size());
+    if (screen != nullptr) Draw(*screen, &keyboard, kForever);
+}
+
+void TerminalDevice::Wait(const Screen* screen, Keyboard& keyboard, Until until, Nanos deadline) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.ReadFd(), POLLIN, 0}};
     while (true) {
-        const timespec now = MonotonicNow();
+        // A stop or a resize met while a frame was being sent.
+        if (toAct_.stop || toAct_.resume || toAct_.redraw) ActOnSignals(screen, keyboard);
+        const Nanos now = MonotonicNanos();
         decoder_.Timeout(ToMs(now));
         const bool gotInput = Deliver(keyboard);
         if (until == Until::kInput && gotInput) return;
-        if (until == Until::kDeadline && !Before(now, deadline)) return;
+        // A break is acted on at the next write, which the pause must not keep
+        // waiting.
+        if (until == Until::kDeadline && (now >= deadline || keyboard.BreakRequested())) return;
 
         // Sleep to the deadline, or to when a lone Esc counts, whichever is
         // first; a wait for input has no deadline of its own.
-        timespec wake = deadline;
+        Nanos wake = deadline;
         bool bounded = until != Until::kInput;
         if (const auto escape = decoder_.Deadline()) {
-            const timespec escapeAt{static_cast<time_t>(*escape / 1000u),
-                                    static_cast<long>(*escape % 1000u) * 1'000'000};
-            if (!bounded || Before(escapeAt, wake)) wake = escapeAt;
+            const Nanos escapeAt = static_cast<Nanos>(*escape) * kNanosPerMs;
+            if (!bounded || escapeAt < wake) wake = escapeAt;
             bounded = true;
         }
-        timespec timeout{0, 0};
-        if (bounded && Before(now, wake)) timeout = Minus(wake, now);
-        if (until == Until::kNothingWaits) timeout = {0, 0};
-
-        const int ready =
-            ppoll(fds, 2, bounded || until == Until::kNothingWaits ? &timeout : nullptr, nullptr);
+        const timespec timeout = TimeLeft(until == Until::kNothingWaits ? now : wake, now);
+        const bool timed = bounded || until == Until::kNothingWaits;
+        const int ready = ppoll(fds, 2, timed ? &timeout : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) EndAsTerminalGone();
-        if (ready > 0 && (fds[1].revents & POLLIN)) ActOnSignals(screen);
+        if (ready == 0) quietAt_ = MonotonicNanos();
+        if (ready > 0 && (fds[1].revents & POLLIN)) ActOnSignals(screen, keyboard);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             if (ReadInput(keyboard) && until == Until::kInput) return;
         }
         if (until == Until::kNothingWaits) {
             // Signals may be in the pipe before poll has seen them.
-            ActOnSignals(screen);
+            if (SignalPipe::Pending()) ActOnSignals(screen, keyboard);
             return;
         }
     }

@@ -1,20 +1,29 @@
-// The console's device on a real terminal. The screen is drawn at the
-// terminal's top-left by the frame writer, only the cells that changed since
+// The console's device on a real terminal. The screen is drawn by the frame
+// writer where the terminal has room for it, only the cells that changed since
 // the last frame shown; keys are read from standard input and decoded here;
 // the waits are the one place where output is sent, input is taken and
-// signals are acted on. Signals end the program by throwing the Ending they are from a
-// wait: SIGINT a break raised, SIGTERM and SIGHUP a signal; input that ends
-// or fails the terminal gone. SIGWINCH, SIGTSTP and SIGCONT are survived with
-// the screen drawn whole again.
+// signals are acted on. Signals end the program by throwing the Ending they
+// are from a wait: SIGINT a break raised, SIGTERM and SIGHUP a signal; input
+// that ends or fails the terminal gone. SIGWINCH, SIGTSTP and SIGCONT are
+// survived with the screen drawn whole again.
+//
+// Output never blocks the program: while the terminal takes nothing, a frame
+// waits in its write, on the terminal, the keyboard and the signals together,
+// so it still ends at once on a signal and gives the rest of the frame up for
+// a break typed or a stop (the next frame is then drawn whole). A break
+// cuts the frame's pause short, so that it is acted on at the next write.
+// Show, which the console calls only on its way out, sends what the terminal
+// takes without waiting: the restore that follows waits its second.
 #pragma once
 
 #include <cstdint>
-#include <ctime>
+#include <string_view>
 
 #include "console/device.h"
 #include "terminal/fault_guard.h"
 #include "terminal/frame_writer.h"
 #include "terminal/key_decoder.h"
+#include "terminal/monotonic_clock.h"
 #include "terminal/signal_pipe.h"
 #include "terminal/terminal_session.h"
 
@@ -38,12 +47,26 @@ class TerminalDevice : public Device {
 
   private:
     enum class Until { kNothingWaits, kInput, kDeadline };
+    // What the signals that came ask for, beyond an ending, which is thrown
+    // as soon as it is seen.
+    struct SignalsToAct {
+        bool stop = false;
+        bool resume = false;
+        bool redraw = false;
+    };
+
     // Takes input and signals until the condition holds; a screen given is
     // drawn again after a resize or a resume.
-    void Wait(const Screen* screen, Keyboard& keyboard, Until until, const timespec& deadline);
+    void Wait(const Screen* screen, Keyboard& keyboard, Until until, Nanos deadline);
+    // Draws the screen, waiting while the terminal takes nothing, until
+    // deadline; the keys that come meanwhile go to keyboard, if there is one.
+    void Draw(const Screen& screen, Keyboard* keyboard, Nanos deadline);
+    void Send(std::string_view bytes, Keyboard* keyboard, Nanos deadline);
     bool ReadInput(Keyboard& keyboard);
     bool Deliver(Keyboard& keyboard);
-    void ActOnSignals(const Screen* screen);
+    // Drains the signal pipe; an ending signal ends the program here.
+    void TakeSignals();
+    void ActOnSignals(const Screen* screen, Keyboard& keyboard);
 
     // Order matters: the signals are caught before the terminal is taken,
     // and the terminal is given back before they are let go.
@@ -52,6 +75,12 @@ class TerminalDevice : public Device {
     FaultGuard faultGuard_;
     FrameWriter writer_;
     KeyDecoder decoder_;
+    // The console's keyboard, as the last wait was given it: a Show outside a
+    // wait takes the keys that come while it waits on the terminal into it.
+    Keyboard* keyboard_ = nullptr;
+    SignalsToAct toAct_;
+    // When a wait last found nothing to take, just as it ended.
+    Nanos quietAt_ = -kNanosPerSecond;
     bool bellPending_ = false;
     bool cursorVisible_ = true;
 };

@@ -11,14 +11,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 
 namespace devuva {
 
-TerminalSession::TerminalSession() {
+TerminalSession::TerminalSession() : output_(STDOUT_FILENO) {
     std::setlocale(LC_ALL, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     caps_ = LoadCapabilities(std::getenv("TERM"), STDOUT_FILENO, utf8_);
@@ -33,28 +32,16 @@ TerminalSize TerminalSession::Size() const {
     return caps_.size;
 }
 
-void TerminalSession::Send(std::string_view bytes) const {
-    while (!bytes.empty()) {
-        const ssize_t sent = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            // Nothing reads the terminal any more; the waits find out.
-            break;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-}
-
 void TerminalSession::Take() {
     SetProgramModes();
-    Send(caps_.enterScreen);
+    SendWithinASecond(caps_.enterScreen);
     taken_ = true;
 }
 
 void TerminalSession::Leave() {
     if (!taken_) return;
     taken_ = false;
-    Send(caps_.GiveBack());
+    SendWithinASecond(caps_.GiveBack());
     if (haveOriginal_) tcsetattr(STDIN_FILENO, TCSANOW, &original_);
 }
 

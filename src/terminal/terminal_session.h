@@ -14,6 +14,7 @@
 
 #include "terminal/terminal_capabilities.h"
 #include "terminal/terminal_error.h"
+#include "terminal/terminal_output.h"
 
 namespace devuva {
 
@@ -31,8 +32,8 @@ class TerminalSession {
     const TerminalCapabilities& Capabilities() const { return caps_; }
     // The terminal's size now.
     TerminalSize Size() const;
-    // Writes bytes to the terminal.
-    void Send(std::string_view bytes) const;
+    // The terminal for output, written without ever blocking.
+    int OutputFd() const { return output_.Fd(); }
     // Hands the terminal back for a while (suspend): its own modes and screen.
     // The frame writer must draw whole afterwards.
     void Leave();
@@ -46,12 +47,15 @@ class TerminalSession {
   private:
     void Take();
     void SetProgramModes();
+    // A terminal that takes nothing is waited for a second at most.
+    void SendWithinASecond(std::string_view bytes) const { output_.Send(bytes, kNanosPerSecond); }
 
     TerminalCapabilities caps_;
     termios original_{};
     bool haveOriginal_ = false;
     bool utf8_ = false;
     bool taken_ = false;
+    TerminalOutput output_;
 };
 
 }  // namespace devuva
