@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <map>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,11 +90,11 @@ inline std::string ScreenOfRows(const std::map<int, std::string>& rows) {
     return text;
 }
 
+// A failure is reported at the caller's line (the builtins, unlike
+// std::source_location, are there in every compiler the project is built with).
 inline void ExpectScreen(const Screen& screen, std::string_view want,
-                         std::source_location where = std::source_location::current()) {
-    auto fail = [&](const std::string& message) {
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << message;
-    };
+                         const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    auto fail = [&](const std::string& message) { ADD_FAILURE_AT(file, line) << message; };
     if (want.empty() || want.front() != '\n') {
         fail("a wanted screen begins with a line end, its first row on the next line");
         return;
