@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "support/case_name.h"
+
 namespace devuva {
 namespace {
 
@@ -59,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                   .codeset = "NO-SUCH-SET",
                   .typed = "\xc5\x99x",
                   .cp437 = "x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace devuva

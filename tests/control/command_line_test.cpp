@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/expect_screen.h"
 #include "support/keys.h"
 #include "support/saver_run.h"
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .args = {"-r"},
                    .rest = "30",
                    .typed = "3\r0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // A partial preset asks the rest: the answered prompts stand with their echo
 // (and the notice of a missing record) while the first question not answered
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SaverKeyCase{
                         .name = "KeyWithoutCharacter", .keys = {ScanKey(0x3B)}, .status = 0},
                     SaverKeyCase{.name = "CtrlC", .isBreak = true, .status = 255}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // -f: every record operation uses the file given, wherever it is; the
 // current directory gets no record.

@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "control/saver.h"
 #include "file/asciicast_file.h"
+#include "support/case_name.h"
 #include "support/saver_run.h"
 #include "support/temp_dir.h"
 #include "terminal/cast_device.h"
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         LiveCase{.name = "CrossInModeTwo", .settings = Live(2, nullptr, 100), .frames = 37},
         LiveCase{.name = "MessageAtItsOwnPace", .settings = Live(3, "Ahoj", 250), .frames = 50},
         LiveCase{.name = "OneFrame", .settings = Live(0, nullptr, 100), .frames = 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(ReplayCast, HoldsTheWholeReplayAndLeavesTheRecordAsItWas) {
     RunSettings settings = Live(3, nullptr, 40);
