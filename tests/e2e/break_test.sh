@@ -23,4 +23,14 @@ e2e_wait_exit
 e2e_expect_status 255
 e2e_expect_sane
 [[ $(e2e_row 1) == "^C" ]] || e2e_fail "no ^C after a break at the question"
+
+# A long pause set on the command line: Ctrl-C cuts it short and shows at
+# once, not when the ten seconds are over.
+E2E_ARGS="-m 3 -l -x -d 10000" e2e_start
+e2e_wait_for "Mod:"
+e2e_keys C-c
+e2e_wait_exit 3
+e2e_expect_status 255
+e2e_expect_sane
+[[ $(e2e_row 1) == "^C" ]] || e2e_fail "no ^C after a break in a long pause"
 echo "PASS $E2E_NAME"
