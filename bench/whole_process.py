@@ -389,9 +389,9 @@ def least_frame(before, after, sgr):
 
 
 class Run:
-    def __init__(self, binary, workdir, args=()):
+    def __init__(self, binary, workdir, args=(), size=(COLUMNS, ROWS)):
         self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], 0, 0))
         env = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
         name = os.ttyname(slave)
         cwd = os.getcwd()
@@ -633,6 +633,74 @@ def measure_floor(floor, workdir, frame_bytes, seconds):
     return (cpu_to - cpu_from) * 1e6 / frames
 
 
+def measure_memory(binary, workdir, size, seconds):
+    """Peak resident memory of a live "X" in mode 3 on a pty of another size,
+    read at the quit question as in the runs above."""
+    run = Run(binary, workdir, size=size)
+    run.pump(until=b"Urcete mod")
+    run.send(b"3")
+    run.pump(until=b"stisknete Enter")
+    run.send(b" ")
+    run.pump(until=b"Co chcete zobrazovat")
+    run.send(b"0")
+    run.pump(seconds=seconds)
+    run.send(b"0")
+    run.pump(until=b"Zachovat zaznam")
+    rss = run.peak_rss_kib()
+    run.send(b"a")
+    run.finish()
+    return rss
+
+
+# Other terminal savers, where Debian's packages are installed, at the same 10
+# frames a second on the same kind of pty; "q" ends each.
+PEERS = [
+    ("cmatrix", ["-u", "10"]),  # a redraw every 10 hundredths of a second
+    ("tty-clock", ["-c", "-d", "0", "-a", "100000000"]),  # every 0 s + 100 000 000 ns
+]
+
+
+def measure_peer(path, args, workdir, seconds):
+    """CPU per frame and peak resident memory of a peer, as of devuva."""
+    run = Run(path, workdir, args)
+    run.pump(seconds=0.5)
+    cpu_from, from_at = run.cpu_seconds(), time.monotonic() - run.start
+    run.pump(seconds=seconds)
+    cpu_to, to_at = run.cpu_seconds(), time.monotonic() - run.start
+    rss = run.peak_rss_kib()
+    run.send(b"q")
+    run.finish()
+    frames = max(1, len(bursts(run.chunks, from_at, to_at)))
+    return {"cpu_us": (cpu_to - cpu_from) * 1e6 / frames, "rss_kib": rss, "frames": frames}
+
+
+def report_targets(results, rss_large, peers, missing):
+    """The targets of a frame's cost and the program's memory, against the
+    floor and the peers measured in this same run."""
+    out = ["targets, side by side in this run:"]
+    for r in results:
+        if "floor_us" in r:
+            ratio = r["cpu_us"] / r["floor_us"]
+            out.append("  %s cpu/floor        %7.2f      (target <= 1.10; %s: %.1f us, floor %.1f us)"
+                       % (verdict(ratio <= 1.10), ratio, r["name"], r["cpu_us"], r["floor_us"]))
+    small = next((r["rss_kib"] for r in results if r["name"] == "X mode 3"), None)
+    if small is not None:
+        named = ", ".join("%s %d KiB" % (name, p["rss_kib"]) for name, p in peers)
+        below = all(small < p["rss_kib"] for _, p in peers)
+        out.append("  %s peak RSS 80x25   %7d KiB  (X mode 3; target below every peer: %s)"
+                   % (verdict(below and peers), small, named or "none installed"))
+        if rss_large is not None:
+            out.append("  %s peak RSS 300x100 %7d KiB  (target <= %d KiB, the figure at 80x25 + 100 kB)"
+                       % (verdict(rss_large <= small + 100 * 1000 / 1024), rss_large,
+                          small + 100 * 1000 / 1024))
+    for name, p in peers:
+        out.append("       %-10s       %7.1f us/frame, peak RSS %d KiB (%d frames)"
+                   % (name, p["cpu_us"], p["rss_kib"], p["frames"]))
+    for name in missing:
+        out.append("       %-10s       not installed (Debian: apt-get install %s)" % (name, name))
+    return "\n".join(out)
+
+
 RUNS = [
     # name, mode, replay, message
     ("X mode 0", 0, False, None),
@@ -697,6 +765,7 @@ def main():
     workdir = tempfile.mkdtemp(prefix="devuva-whole-")
     print("devuva whole-process benchmark: %s, %.0f s a run, pty %dx%d, TERM=xterm-256color, LANG=C.UTF-8"
           % (binary, args.seconds, COLUMNS, ROWS))
+    results = []
     try:
         for name, mode, replay, message in RUNS:
             if args.only and args.only not in name:
@@ -710,9 +779,21 @@ def main():
             result = measure(binary, workdir, name, mode, replay, message, seconds)
             if floor is not None:
                 result["floor_us"] = measure_floor(floor, workdir, result["bytes_mean"], min(seconds, 3.0))
+            results.append(result)
             print(report(result))
             if args.show_screen:
                 print(result["screen"])
+            sys.stdout.flush()
+        if not args.only or args.only in "targets" or results:
+            rss_large = measure_memory(binary, workdir, (300, 100), min(args.seconds, 3.0))
+            peers, missing = [], []
+            for name, peer_args in PEERS:
+                path = shutil.which(name)
+                if path is None:
+                    missing.append(name)
+                    continue
+                peers.append((name, measure_peer(path, peer_args, workdir, args.seconds)))
+            print(report_targets(results, rss_large, peers, missing))
             sys.stdout.flush()
         if not args.only or args.only in "preset start":
             preset = measure_preset_start(binary, workdir)
