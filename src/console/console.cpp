@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-#include <cstdio>
 
 #include "runtime/ending.h"
 
@@ -25,10 +24,19 @@ void Console::WriteChar(uint8_t code) {
     AfterWrite();
 }
 
+// The digits by hand: the panel writes numbers every frame, and the C
+// library's formatting costs more than the rest of the panel.
 void Console::WriteNumber(int64_t value) {
     char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-    WriteText(std::string_view(digits, static_cast<std::size_t>(length)));
+    char* at = digits + sizeof digits;
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--at = '-';
+    WriteText(std::string_view(at, static_cast<std::size_t>(digits + sizeof digits - at)));
 }
 
 void Console::WriteLine(std::string_view text) {

@@ -20,6 +20,19 @@ constexpr char kNotice[] = "devuva needs a terminal of at least 80x24";
 FrameWriter::FrameWriter(const TerminalCapabilities& caps, TerminalSize size)
     : caps_(caps), size_(size), place_(PlaceScreen(size)) {
     out_.reserve(16384);
+    MakeMoves();
+}
+
+// Every cell's cursor string is made as the screen takes its place, not when
+// a frame first needs it: a frame after a sleep pays for the terminal
+// library's formatting many times over.
+void FrameWriter::MakeMoves() {
+    for (int row = 0; row < place_.rows; ++row)
+        for (int column = 0; column < Screen::kColumns; ++column)
+            Cup(column, row);
+    if (caps_.hpa.empty()) return;
+    for (int column = 0; column < Screen::kColumns; ++column)
+        Hpa(column);
 }
 
 template <std::size_t N>
@@ -170,6 +183,7 @@ void FrameWriter::Resize(TerminalSize size) {
     // The screen may stand elsewhere now.
     cup_.Forget();
     hpa_.Forget();
+    MakeMoves();
     Invalidate();
 }
 
@@ -303,14 +317,15 @@ void FrameWriter::PaintRows(const Screen& screen) {
 // A screen blank in one colour everywhere (a cleared one) is one erase of
 // the terminal in that colour, where the screen fills the terminal.
 bool FrameWriter::PaintBlankScreen(const Screen& screen) {
+    // Most screens are not blank, and say so within their first row.
     const Cell& first = screen.At(1, 1);
     if (!IsBlank(first)) return false;
-    if (valid_ && std::memcmp(&first, shown_.data(), sizeof(Cell) * shown_.size()) == 0)
-        return false;
     for (std::size_t i = 1; i < shown_.size(); ++i) {
         const Cell& cell = (&first)[i];
         if (cell.attr != first.attr || !IsBlank(cell)) return false;
     }
+    if (valid_ && std::memcmp(&first, shown_.data(), sizeof(Cell) * shown_.size()) == 0)
+        return false;
     SetRendition(caps_.renditions[first.attr]);
     Append(caps_.clear);
     atColumn_ = 0;

@@ -42,9 +42,8 @@ class FrameWriter {
     void Resize(TerminalSize size);
 
   private:
-    // The strings of one template for N parameters, made when first asked
-    // for (tparm is costly). An entry is left unset until it is made, so the
-    // memory is touched only as far as the moves go.
+    // The strings of one template for N parameters, each made once (tparm
+    // is costly), or each time for one too long to keep.
     template <std::size_t N>
     class MoveStrings {
       public:
@@ -55,7 +54,7 @@ class FrameWriter {
       private:
         struct Entry {
             uint8_t len;
-            char text[15];
+            char text[11];
         };
         Entry entries_[N];
         std::bitset<N> made_;
@@ -79,6 +78,7 @@ class FrameWriter {
     void PaintRows(const Screen& screen);
     void StartWhole();
     void PaintNotice();
+    void MakeMoves();
 
     const TerminalCapabilities& caps_;
     TerminalSize size_;

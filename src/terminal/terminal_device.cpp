@@ -213,7 +213,12 @@ void TerminalDevice::Wait(const Screen* screen, Keyboard& keyboard, Until until,
         const bool timed = bounded || until == Until::kNothingWaits;
         const int ready = ppoll(fds, 2, timed ? &timeout : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) EndAsTerminalGone();
-        if (ready == 0) quietAt_ = MonotonicNanos();
+        if (ready == 0) {
+            // ppoll sleeps its whole timeout: the pause is over without a
+            // look at the clock, and nothing was waiting as it ended.
+            quietAt_ = wake;
+            if (until == Until::kDeadline && wake == deadline) return;
+        }
         if (ready > 0 && (fds[1].revents & POLLIN)) ActOnSignals(screen, keyboard);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             if (ReadInput(keyboard) && until == Until::kInput) return;

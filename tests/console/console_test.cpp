@@ -44,8 +44,10 @@ TEST_F(ConsoleKeys, WritingANumberUsesTheFewestDigits) {
     console.WriteNumber(0);
     console.WriteNumber(255);
     console.WriteNumber(-7);
+    console.WriteNumber(INT64_MIN);
+    console.WriteNumber(INT64_MAX);
     ExpectScreen(console.screen(), R"(
-0255-7)");
+0255-7-92233720368547758089223372036854775807)");
 }
 
 TEST_F(ConsoleKeys, WriteLineEndsWithCarriageReturnAndLineFeed) {

@@ -8,11 +8,13 @@ E2E_COLUMNS=80 E2E_ROWS=24 e2e_start
 e2e_start_live_run
 [[ $(e2e_row 1) == *"Mod: 3 ("[0-7]")" ]] || e2e_fail "80x24: panel row 1: $(e2e_row 1)"
 [[ $(e2e_row 3) == *"Clr:   ■"* ]] || e2e_fail "80x24: panel row 3: $(e2e_row 3)"
-for ((i = 0; i < 60; ++i)); do
-    e2e_capture | cut -c1-69 | grep -q X && break
+# The item may start on row 25, which is not shown; in mode 3 its trail soon
+# shows above it.
+for ((i = 0; i < 200; ++i)); do
+    grep -q X <<<"$(e2e_capture | tail -n +4)$(e2e_capture | head -3 | cut -c1-69)" && break
     sleep 0.05
 done
-((i < 60)) || e2e_fail "80x24: no X on the screen"
+((i < 200)) || e2e_fail "80x24: no X on the screen"
 if e2e_capture | grep -q "needs a terminal"; then e2e_fail "80x24: the size notice shows"; fi
 [[ $(e2e_capture | wc -l) -le 24 ]] || e2e_fail "80x24: more than 24 rows"
 e2e_quit a
