@@ -3,6 +3,7 @@
 // is judged together with the byte after it.
 #include "record/plain_lines.h"
 
+#include <algorithm>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -47,38 +48,48 @@ bool IsDigit(uint8_t byte) {
 
 }  // namespace
 
-// A piece is clean when all of it is digits, CRs and LFs, every CR is
-// followed by an LF, every LF by a digit, no digit by an LF, no run of digits
-// reaches ten (across pieces too), and it ends at least one line. The lines
-// end where the last line of the last clean piece ends.
+// A piece is clean when every byte of it that can be judged (one whose next
+// byte is there) is a digit, a CR or an LF, every CR is followed by an LF,
+// every LF by a digit, no digit by an LF, no run of digits reaches ten
+// (across pieces too), and it ends at least one line. In clean pieces that
+// start with a digit every LF ends a line of digits and CR LF, so the LFs
+// are the lines. The last piece, short of 64 bytes and its next, is judged
+// from a copy padded with bytes that are none of those. The lines end where
+// the last line of the last clean piece ends.
 PlainLines CountPlainLines(std::span<const uint8_t> bytes) {
     const uint8_t* const begin = bytes.data();
     const uint8_t* const end = begin + bytes.size();
-    if (bytes.size() < kPiece + 1 || !IsDigit(*begin)) return {};
+    if (bytes.size() < 2 || !IsDigit(*begin)) return {};
     const uint8_t* piece = begin;
-    uint32_t crs = 0;
     int trailingDigits = 0;
     PlainLines found;
-    while (end - piece >= static_cast<std::ptrdiff_t>(kPiece + 1)) {
-        const ByteClasses here = ClassifyBytes(piece);
-        const ByteClasses next = ClassifyBytes(piece + 1);
+    while (end - piece >= 2) {
+        const std::size_t left = static_cast<std::size_t>(end - piece);
+        const bool last = left < kPiece + 1;
+        uint64_t judged = ~uint64_t{0};
+        const uint8_t* at = piece;
+        uint8_t padded[2 * kPiece];
+        if (last) {
+            std::fill(std::copy(piece, end, padded), padded + sizeof padded, uint8_t{0});
+            at = padded;
+            judged = (uint64_t{1} << (left - 1)) - 1;
+        }
+        const ByteClasses here = ClassifyBytes(at);
+        const ByteClasses next = ClassifyBytes(at + 1);
         const uint64_t d = here.digits;
-        const uint64_t bad = ~(d | here.crs | here.lfs) | (here.crs & ~next.lfs) |
-                             (here.lfs & ~next.digits) | (d & next.lfs);
+        const uint64_t lfs = here.lfs & judged;
+        const uint64_t bad = (~(d | here.crs | here.lfs) | (here.crs & ~next.lfs) |
+                              (here.lfs & ~next.digits) | (d & next.lfs)) &
+                             judged;
         const uint64_t two = d & (d >> 1);
         const uint64_t four = two & (two >> 2);
         const uint64_t eight = four & (four >> 4);
         const uint64_t ten = eight & (two >> 8);
-        if (bad != 0 || ten != 0 || trailingDigits + std::countr_one(d) >= 10 || here.lfs == 0)
-            break;
+        if (bad != 0 || ten != 0 || trailingDigits + std::countr_one(d) >= 10 || lfs == 0) break;
         trailingDigits = std::countl_one(d);
-        const int lastLf = 63 - std::countl_zero(here.lfs);
-        // A CR behind the last LF belongs to the line the next piece ends.
-        const uint64_t crsBefore =
-            here.crs & (lastLf == 63 ? ~uint64_t{0} : (uint64_t{1} << (lastLf + 1)) - 1);
-        found.lines = crs + static_cast<uint32_t>(std::popcount(crsBefore));
-        found.bytes = static_cast<std::size_t>(piece + lastLf + 1 - begin);
-        crs += static_cast<uint32_t>(std::popcount(here.crs));
+        found.lines += static_cast<uint32_t>(std::popcount(lfs));
+        found.bytes = static_cast<std::size_t>(piece - begin) + 64 - std::countl_zero(lfs);
+        if (last) break;
         piece += kPiece;
     }
     return found;
