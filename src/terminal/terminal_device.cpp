@@ -39,7 +39,7 @@ uint64_t ToMs(Nanos t) {
 }  // namespace
 
 TerminalDevice::TerminalDevice()
-    : faultGuard_(session_.OriginalModes(), session_.Capabilities(), session_.OutputFd()),
+    : faultGuard_(session_.OriginalModes(), session_.Capabilities(), session_.Output().Fd()),
       writer_(session_.Capabilities(), session_.Size()),
       // The session has set the locale by now.
       decoder_(nl_langinfo(CODESET)) {}
@@ -89,18 +89,11 @@ void TerminalDevice::Pause(const Screen& screen, unsigned ms, Keyboard& keyboard
 }
 
 void TerminalDevice::Send(std::string_view bytes, Keyboard* keyboard, Nanos deadline) {
-    const int out = session_.OutputFd();
-    while (!bytes.empty()) {
-        const ssize_t sent = write(out, bytes.data(), bytes.size());
-        if (sent > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-            continue;
-        }
-        if (sent < 0 && errno == EINTR) continue;
-        // Nothing takes the terminal's output any more; the waits find out.
-        if (sent < 0 && errno != EAGAIN) break;
+    const TerminalOutput& out = session_.Output();
+    // A terminal that will take nothing any more: the waits find out.
+    while (out.WriteNow(bytes) && !bytes.empty()) {
         pollfd fds[3] = {
-            {out, POLLOUT, 0}, {signals_.ReadFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+            {out.Fd(), POLLOUT, 0}, {signals_.ReadFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         const Nanos now = MonotonicNanos();
         if (now >= deadline) break;
         const timespec left = TimeLeft(deadline, now);

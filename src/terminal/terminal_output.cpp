@@ -39,16 +39,21 @@ TerminalOutput::~TerminalOutput() {
     if (borrowed_ >= 0) fcntl(borrowed_, F_SETFL, borrowedFlags_);
 }
 
-bool TerminalOutput::Send(std::string_view bytes, Nanos within) const {
-    const Nanos deadline = MonotonicNanos() + (gGaveUpWaiting ? 0 : within);
+bool TerminalOutput::WriteNow(std::string_view& bytes) const {
     while (!bytes.empty()) {
         const ssize_t sent = write(fd_, bytes.data(), bytes.size());
         if (sent > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(sent));
-            continue;
+        } else if (sent < 0 && errno != EINTR) {
+            return errno == EAGAIN;
         }
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && errno != EAGAIN) return false;  // nothing takes the output any more
+    }
+    return true;
+}
+
+bool TerminalOutput::Send(std::string_view bytes, Nanos within) const {
+    const Nanos deadline = MonotonicNanos() + (gGaveUpWaiting ? 0 : within);
+    while (WriteNow(bytes) && !bytes.empty()) {
         const Nanos now = MonotonicNanos();
         if (now >= deadline) {
             gGaveUpWaiting = true;
@@ -58,7 +63,7 @@ bool TerminalOutput::Send(std::string_view bytes, Nanos within) const {
         const timespec left = TimeLeft(deadline, now);
         if (ppoll(&out, 1, &left, nullptr) < 0 && errno != EINTR) return false;
     }
-    return true;
+    return bytes.empty();
 }
 
 }  // namespace devuva

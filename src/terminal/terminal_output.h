@@ -22,6 +22,9 @@ class TerminalOutput {
     TerminalOutput& operator=(const TerminalOutput&) = delete;
 
     int Fd() const { return fd_; }
+    // Writes as much of bytes as the terminal takes now, and takes it off
+    // them; false when it will take nothing any more.
+    bool WriteNow(std::string_view& bytes) const;
     // Writes bytes, waiting at most `within` for a terminal that takes
     // nothing; false when not all of them went. Once a terminal has kept
     // the program waiting that long, it is not waited for again: the way out

@@ -33,7 +33,7 @@ class TerminalSession {
     // The terminal's size now.
     TerminalSize Size() const;
     // The terminal for output, written without ever blocking.
-    int OutputFd() const { return output_.Fd(); }
+    const TerminalOutput& Output() const { return output_; }
     // Hands the terminal back for a while (suspend): its own modes and screen.
     // The frame writer must draw whole afterwards.
     void Leave();
