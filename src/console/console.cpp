@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-
 #include "runtime/ending.h"
 
 namespace devuva {
