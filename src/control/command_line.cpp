@@ -32,7 +32,7 @@ enum class Synopsis : uint8_t {
     kNone,          // not in the synopsis (-h, -V)
 };
 
-struct OptionSpec {
+struct OptionRow {
     int id;                 // the short letter, or above 255 for a long-only option
     const char* longName;   // without "--"
     const char* valueName;  // nullptr for an option without a value
@@ -43,35 +43,34 @@ struct OptionSpec {
 constexpr int kFramesId = 256;
 
 constexpr std::array kOptions = {
-    OptionSpec{'m', "mode", "N", "colour mode 0 to 3 (answers the first question)", Synopsis::kOwn},
-    OptionSpec{'l', "live", nullptr,
-               "a live run (answers the second question as any key but Enter)", Synopsis::kOwn},
-    OptionSpec{'r', "replay", nullptr, "replay the record (answers it as Enter)",
-               Synopsis::kOrPrevious},
-    OptionSpec{'x', "cross", nullptr, "show the \"X\" (answers the third question as \"0\")",
-               Synopsis::kOwn},
-    OptionSpec{'t', "text", "TEXT",
-               "show TEXT (answers it as another key, then TEXT at the message prompt)",
-               Synopsis::kOrPrevious},
-    OptionSpec{'f', "record", "FILE",
-               "the record file; default \"Devuva.pos\" in the current directory", Synopsis::kOwn},
-    OptionSpec{'d', "delay", "MS", "the pause after each frame, 10 to 10000 ms; default 100",
-               Synopsis::kOwn},
-    OptionSpec{'s', "saver", nullptr,
-               "any key ends the run at once, the record kept (exit status 0)", Synopsis::kOwn},
-    OptionSpec{'c', "cast", "FILE",
-               "write the run to FILE as an asciicast, at once and without a terminal; every "
-               "question answered, not with -s",
-               Synopsis::kOwn},
-    OptionSpec{kFramesId, "frames", "N",
-               "with -l and -c: the run's length, 1 to 2147483647 frames; default 600",
-               Synopsis::kWithPrevious},
-    OptionSpec{'h', "help", nullptr, "this text on standard output, exit status 0",
-               Synopsis::kNone},
-    OptionSpec{'V', "version", nullptr,
-               "\"devuva " DEVUVA_VERSION
-               "\" (the program's version) on standard output, exit status 0",
-               Synopsis::kNone},
+    OptionRow{'m', "mode", "N", "colour mode 0 to 3 (answers the first question)", Synopsis::kOwn},
+    OptionRow{'l', "live", nullptr, "a live run (answers the second question as any key but Enter)",
+              Synopsis::kOwn},
+    OptionRow{'r', "replay", nullptr, "replay the record (answers it as Enter)",
+              Synopsis::kOrPrevious},
+    OptionRow{'x', "cross", nullptr, "show the \"X\" (answers the third question as \"0\")",
+              Synopsis::kOwn},
+    OptionRow{'t', "text", "TEXT",
+              "show TEXT (answers it as another key, then TEXT at the message prompt)",
+              Synopsis::kOrPrevious},
+    OptionRow{'f', "record", "FILE",
+              "the record file; default \"Devuva.pos\" in the current directory", Synopsis::kOwn},
+    OptionRow{'d', "delay", "MS", "the pause after each frame, 10 to 10000 ms; default 100",
+              Synopsis::kOwn},
+    OptionRow{'s', "saver", nullptr,
+              "any key ends the run at once, the record kept (exit status 0)", Synopsis::kOwn},
+    OptionRow{'c', "cast", "FILE",
+              "write the run to FILE as an asciicast, at once and without a terminal; every "
+              "question answered, not with -s",
+              Synopsis::kOwn},
+    OptionRow{kFramesId, "frames", "N",
+              "with -l and -c: the run's length, 1 to 2147483647 frames; default 600",
+              Synopsis::kWithPrevious},
+    OptionRow{'h', "help", nullptr, "this text on standard output, exit status 0", Synopsis::kNone},
+    OptionRow{'V', "version", nullptr,
+              "\"devuva " DEVUVA_VERSION
+              "\" (the program's version) on standard output, exit status 0",
+              Synopsis::kNone},
 };
 
 constexpr uint16_t kMinDelayMs = 10;
@@ -79,16 +78,16 @@ constexpr uint16_t kMaxDelayMs = 10000;
 constexpr uint8_t kModes = 4;
 constexpr unsigned kMaxFrames = 2147483647;
 
-bool IsShort(const OptionSpec& spec) {
-    return spec.id < 256;
+bool IsShort(const OptionRow& option) {
+    return option.id < 256;
 }
 
 std::string ShortOptions() {
     std::string letters = ":";
-    for (const OptionSpec& spec : kOptions) {
-        if (!IsShort(spec)) continue;
-        letters.push_back(static_cast<char>(spec.id));
-        if (spec.valueName != nullptr) letters.push_back(':');
+    for (const OptionRow& option : kOptions) {
+        if (!IsShort(option)) continue;
+        letters.push_back(static_cast<char>(option.id));
+        if (option.valueName != nullptr) letters.push_back(':');
     }
     return letters;
 }
@@ -102,9 +101,9 @@ std::array<option, kOptions.size() + 1> LongOptions() {
     return options;
 }
 
-const OptionSpec* FindOption(int id) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.id == id) return &spec;
+const OptionRow* FindOption(int id) {
+    for (const OptionRow& option : kOptions)
+        if (option.id == id) return &option;
     return nullptr;
 }
 
@@ -113,9 +112,9 @@ std::string Quoted(std::string_view text) {
 }
 
 // The option as the user spelt it: "--mode" or "-m".
-std::string Spelling(const OptionSpec& spec, bool asLong) {
-    if (asLong || !IsShort(spec)) return std::string("--") + spec.longName;
-    return std::string("-") + static_cast<char>(spec.id);
+std::string Spelling(const OptionRow& option, bool asLong) {
+    if (asLong || !IsShort(option)) return std::string("--") + option.longName;
+    return std::string("-") + static_cast<char>(option.id);
 }
 
 // An element of argv that names a long option, without its "=value".
@@ -129,9 +128,9 @@ std::string UnknownOption(int optionLetter, const char* element) {
     const std::string_view given = LongNameIn(element);
     std::string matches;
     int count = 0;
-    for (const OptionSpec& spec : kOptions) {
-        if (std::string_view(spec.longName).starts_with(given.substr(2))) {
-            matches += std::string(count++ == 0 ? "" : ", ") + "--" + spec.longName;
+    for (const OptionRow& option : kOptions) {
+        if (std::string_view(option.longName).starts_with(given.substr(2))) {
+            matches += std::string(count++ == 0 ? "" : ", ") + "--" + option.longName;
         }
     }
     if (count > 1 && given.size() > 2)
@@ -158,7 +157,7 @@ class Reader {
     explicit Reader(const char* codeset) : codeset_(codeset) {}
 
     // False once the reading is over: an answer (-h, -V) or an error.
-    bool Apply(const OptionSpec& spec, bool asLong, const char* value);
+    bool Apply(const OptionRow& option, bool asLong, const char* value);
     // What only the options together can tell, once all are read.
     void CheckTogether();
     CommandLine& result() { return result_; }
@@ -175,13 +174,13 @@ class Reader {
     }
     // -l with -r, or -x with -t: the second of a pair is an error, the same
     // one again is not.
-    bool Exclusive(std::string& givenFirst, int& firstId, const OptionSpec& spec, bool asLong) {
-        const std::string spelling = Spelling(spec, asLong);
-        if (firstId != 0 && firstId != spec.id)
+    bool Exclusive(std::string& givenFirst, int& firstId, const OptionRow& option, bool asLong) {
+        const std::string spelling = Spelling(option, asLong);
+        if (firstId != 0 && firstId != option.id)
             return Fail(Quoted(givenFirst) + " and " + Quoted(spelling) +
                         " cannot be given together");
         givenFirst = spelling;
-        firstId = spec.id;
+        firstId = option.id;
         return true;
     }
 
@@ -207,10 +206,10 @@ void Reader::CheckTogether() {
     }
 }
 
-bool Reader::Apply(const OptionSpec& spec, bool asLong, const char* value) {
+bool Reader::Apply(const OptionRow& option, bool asLong, const char* value) {
     RunSettings& settings = result_.settings;
-    const std::string name = Quoted(Spelling(spec, asLong));
-    switch (spec.id) {
+    const std::string name = Quoted(Spelling(option, asLong));
+    switch (option.id) {
         case 'm':
             if (std::strlen(value) != 1 || value[0] < '0' || value[0] >= '0' + kModes)
                 return Fail(name + " takes a mode from 0 to 3, not " + Quoted(value));
@@ -218,16 +217,16 @@ bool Reader::Apply(const OptionSpec& spec, bool asLong, const char* value) {
             return true;
         case 'l':
         case 'r':
-            if (!Exclusive(runGiven_, runId_, spec, asLong)) return false;
-            settings.preset.replay = spec.id == 'r';
+            if (!Exclusive(runGiven_, runId_, option, asLong)) return false;
+            settings.preset.replay = option.id == 'r';
             return true;
         case 'x':
-            if (!Exclusive(itemGiven_, itemId_, spec, asLong)) return false;
+            if (!Exclusive(itemGiven_, itemId_, option, asLong)) return false;
             settings.preset.item = Preset::Item::kCross;
             settings.preset.text.clear();
             return true;
         case 't': {
-            if (!Exclusive(itemGiven_, itemId_, spec, asLong)) return false;
+            if (!Exclusive(itemGiven_, itemId_, option, asLong)) return false;
             std::string text = TypedTextToCp437(value, codeset_);
             if (text.size() > Console::kLineCapacity)
                 return Fail("the text of " + name + " is " + std::to_string(text.size()) +
@@ -249,13 +248,13 @@ bool Reader::Apply(const OptionSpec& spec, bool asLong, const char* value) {
         }
         case 's':
             settings.saver = true;
-            saverGiven_ = Spelling(spec, asLong);
+            saverGiven_ = Spelling(option, asLong);
             return true;
         case 'c':
             if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
             if (!result_.cast) result_.cast.emplace();
             result_.cast->file = value;
-            castGiven_ = Spelling(spec, asLong);
+            castGiven_ = Spelling(option, asLong);
             return true;
         case kFramesId: {
             unsigned frames = 0;
@@ -308,19 +307,20 @@ CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset) {
             getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), &longIndex);
         if (id == -1) break;
         if (id == ':') {
-            const OptionSpec* spec = FindOption(optopt);
+            const OptionRow* option = FindOption(optopt);
             const bool asLong = std::string_view(argv[optind - 1]).starts_with("--");
             reader.result().action = CommandLine::Action::kUsageError;
-            reader.result().error = "option " + Quoted(Spelling(*spec, asLong)) + " needs a value";
+            reader.result().error =
+                "option " + Quoted(Spelling(*option, asLong)) + " needs a value";
             return reader.result();
         }
         if (id == '?') {
             // A known option here is a long one given a value it does not take.
-            const OptionSpec* spec = optopt != 0 ? FindOption(optopt) : nullptr;
+            const OptionRow* option = optopt != 0 ? FindOption(optopt) : nullptr;
             reader.result().action = CommandLine::Action::kUsageError;
             reader.result().error =
-                spec != nullptr ? "option " + Quoted(Spelling(*spec, true)) + " takes no value"
-                                : UnknownOption(optopt, argv[optind - 1]);
+                option != nullptr ? "option " + Quoted(Spelling(*option, true)) + " takes no value"
+                                  : UnknownOption(optopt, argv[optind - 1]);
             return reader.result();
         }
         if (!reader.Apply(*FindOption(id), longIndex >= 0, optarg)) return reader.result();
@@ -337,20 +337,21 @@ CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset) {
 std::string UsageText() {
     std::vector<std::string> groups;  // of the synopsis, each in its brackets
     std::string options;
-    for (const OptionSpec& spec : kOptions) {
-        std::string shortest = Spelling(spec, false);
-        if (spec.valueName != nullptr) shortest += std::string(" ") + spec.valueName;
-        if (spec.synopsis == Synopsis::kOwn) groups.push_back("[" + shortest + "]");
-        if (spec.synopsis == Synopsis::kOrPrevious)
+    for (const OptionRow& option : kOptions) {
+        std::string shortest = Spelling(option, false);
+        if (option.valueName != nullptr) shortest += std::string(" ") + option.valueName;
+        if (option.synopsis == Synopsis::kOwn) groups.push_back("[" + shortest + "]");
+        if (option.synopsis == Synopsis::kOrPrevious)
             groups.back().insert(groups.back().size() - 1, " | " + shortest);
-        if (spec.synopsis == Synopsis::kWithPrevious)
+        if (option.synopsis == Synopsis::kWithPrevious)
             groups.back().insert(groups.back().size() - 1, " [" + shortest + "]");
 
-        std::string line = IsShort(spec) ? std::string("  -") + static_cast<char>(spec.id) + ", "
-                                         : std::string(6, ' ');
-        line += std::string("--") + spec.longName;
-        if (spec.valueName != nullptr) line += std::string(" ") + spec.valueName;
-        options += HelpLines(std::move(line), spec.help);
+        std::string line = IsShort(option)
+                               ? std::string("  -") + static_cast<char>(option.id) + ", "
+                               : std::string(6, ' ');
+        line += std::string("--") + option.longName;
+        if (option.valueName != nullptr) line += std::string(" ") + option.valueName;
+        options += HelpLines(std::move(line), option.help);
     }
     // Wrapped to 80 columns, a group never cut, the rest under the first.
     constexpr std::string_view kCommand = "Usage: devuva";

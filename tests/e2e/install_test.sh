@@ -51,6 +51,12 @@ complete_words() {
 [[ $(complete_words "$prefix/bin/devuva" --re) == "--replay --record" ]] ||
     fail "completion of --re: $(complete_words "$prefix/bin/devuva" --re)"
 [[ $(complete_words "$prefix/bin/devuva" -m "") == "0 1 2 3" ]] || fail "completion of -m"
+# Every option of --help, and nothing else, is offered for a lone "-".
+help_options=$("$prefix/bin/devuva" --help | grep -oE -- '(^|[ ,])--?[A-Za-z][a-z-]*' | tr -d ' ,' |
+    sort -u | tr '\n' ' ')
+offered=$(complete_words "$prefix/bin/devuva" - | tr ' ' '\n' | sort -u | tr '\n' ' ')
+[[ $offered == "$help_options" ]] ||
+    fail "completion offers '$offered', --help lists '$help_options'"
 
 if command -v man >/dev/null; then
     [[ $(MANPATH="$prefix/share/man" man -w devuva) == "$page" ]] || fail "man does not find the page"
