@@ -109,11 +109,9 @@ std::string Complaint(Call call, CheckSite site, const Fault& fault) {
     const auto operation = [&]() -> std::string {
         switch (call) {
             case Call::kRead:
-                return "read";
             case Call::kWrite:
-                return "write";
             case Call::kClose:
-                return "close";
+                return CallName(call);
             case Call::kUnlink:
                 return "delete";
             default:  // the open and what it does before the record is cut
@@ -275,6 +273,14 @@ Script ReplayScript(std::size_t frames) {
     const uint64_t lateMs = frames * 100 + 5000;
     return [lateMs](ScriptedDevice& device) {
         device.Type("0\r0").TypeAt(lateMs, "0").TypeAt(lateMs + 100, "a").StopAt(lateMs + 1000);
+    };
+}
+
+// Mode 0, a replay of the "X", and during its first frames "0" and "n": the
+// quit question asks for the record to be deleted.
+Script ReplayThenDelete() {
+    return [](ScriptedDevice& device) {
+        device.Type("0\r0").TypeAt(50, "0").TypeAt(250, "n").StopAt(10000);
     };
 }
 
@@ -630,9 +636,7 @@ TEST_F(RealFaults, AUserWhoMayNotWriteIsAccessDenied) {
         if (::chdir("../locked") != 0) return Skip(report, "locked");
         report.runs[1] = Observe(RunProgram(nullptr, ReplayScript(1)));
         if (::chdir("../kept") != 0) return Skip(report, "kept");
-        report.runs[2] = Observe(RunProgram(nullptr, [](ScriptedDevice& device) {
-            device.Type("0\r0").TypeAt(50, "0").TypeAt(250, "n").StopAt(10000);
-        }));
+        report.runs[2] = Observe(RunProgram(nullptr, ReplayThenDelete()));
     });
     ASSERT_STREQ(report.broke, "");
     if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
@@ -706,9 +710,7 @@ TEST_F(RealFaults, AReadOnlyMountIsWriteProtected) {
         // A live run cannot create the record; a replay reads it, but the
         // quit question cannot delete it.
         report.runs[0] = Observe(RunProgram(nullptr, LiveScript("a")));
-        report.runs[1] = Observe(RunProgram(nullptr, [](ScriptedDevice& device) {
-            device.Type("0\r0").TypeAt(50, "0").TypeAt(250, "n").StopAt(10000);
-        }));
+        report.runs[1] = Observe(RunProgram(nullptr, ReplayThenDelete()));
     });
     ASSERT_STREQ(report.broke, "");
     if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
