@@ -5,7 +5,6 @@
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <exception>
 
@@ -15,6 +14,7 @@
 #include "control/replay_refusal.h"
 #include "control/saver.h"
 #include "file/asciicast_file.h"
+#include "runtime/users_locale.h"
 #include "terminal/cast_device.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_output.h"
@@ -60,7 +60,7 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
 
 int main(int argc, char* argv[]) {
     // The locale says how a text on the command line is encoded.
-    std::setlocale(LC_ALL, "");
+    devuva::TakeUsersLocale();
     const devuva::CommandLine line = devuva::ParseCommandLine(argc, argv, nl_langinfo(CODESET));
     switch (line.action) {
         case devuva::CommandLine::Action::kHelp:

@@ -21,8 +21,17 @@ iconv_t AsIconv(void* converter) {
 }  // namespace
 
 CodesetDecoder::CodesetDecoder(const char* codeset) {
-    const iconv_t converter = iconv_open("UTF-32LE", codeset);
-    converter_ = converter == kNoConverter ? nullptr : converter;
+    // A name too long for any character set is left empty, which no converter takes.
+    if (std::strlen(codeset) < codeset_.size()) std::strcpy(codeset_.data(), codeset);
+}
+
+bool CodesetDecoder::Open() {
+    if (!opened_) {
+        opened_ = true;
+        const iconv_t converter = iconv_open("UTF-32LE", codeset_.data());
+        converter_ = converter == kNoConverter ? nullptr : converter;
+    }
+    return converter_ != nullptr;
 }
 
 CodesetDecoder::~CodesetDecoder() {
@@ -35,7 +44,13 @@ void CodesetDecoder::Reset() {
 }
 
 std::size_t CodesetDecoder::Feed(uint8_t byte, Characters& out) {
-    if (converter_ == nullptr) {
+    // Every character set a terminal speaks has ASCII for a byte below 80h
+    // that no character begun is waiting for.
+    if (byte < 0x80 && pendingCount_ == 0) {
+        out[0] = byte;
+        return 1;
+    }
+    if (!Open()) {
         if (byte >= 0x80) return 0;
         out[0] = byte;
         return 1;

@@ -32,8 +32,13 @@ class CodesetDecoder {
 
   private:
     std::size_t Convert(Characters& out);
+    bool Open();
 
-    void* converter_;  // an iconv_t; nullptr when the character set is unknown
+    // The converter is opened for the first byte that is not ASCII: most
+    // input never needs one, and an open converter holds pages of its own.
+    std::array<char, 64> codeset_{};
+    bool opened_ = false;
+    void* converter_ = nullptr;  // an iconv_t; nullptr when the character set is unknown
     std::array<uint8_t, kPendingCapacity> pending_{};
     std::size_t pendingCount_ = 0;
 };

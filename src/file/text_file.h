@@ -150,7 +150,10 @@ class TextFile {
     Operation failedOperation_ = Operation::kNone;
     int failedErrno_ = 0;
     const char* ownReason_ = nullptr;
-    uint8_t buffer_[kReadBufferSize] = {};
+    // Left without an initializer: only bytes read in or collected are ever
+    // looked at, and a handle in static storage, zero from the start, then
+    // never has the pages of a buffer it does not use paged in.
+    uint8_t buffer_[kReadBufferSize];
     // Reading: the next byte to read and the end of the bytes read in.
     // Writing: bufferPos_ counts the bytes collected and bufferEnd_ stays 0,
     // so the inline reading path never sees them.

@@ -11,14 +11,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
+
+#include "runtime/users_locale.h"
 
 namespace devuva {
 
 TerminalSession::TerminalSession() : output_(STDOUT_FILENO) {
-    std::setlocale(LC_ALL, "");
+    TakeUsersLocale();
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     caps_ = LoadCapabilities(std::getenv("TERM"), STDOUT_FILENO, utf8_);
     haveOriginal_ = tcgetattr(STDIN_FILENO, &original_) == 0;
