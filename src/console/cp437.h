@@ -19,5 +19,10 @@ char Cp437Ascii(uint8_t code);
 // The code whose glyph is the character, if there is one. A blank is 32 and a
 // no-break space 255.
 std::optional<uint8_t> Cp437FromUnicode(char32_t character);
+// Codes 0-31 and 127, which act on the cursor or on a line being typed
+// instead of showing their glyph.
+constexpr bool IsControlCode(uint8_t code) {
+    return code < 0x20 || code == 0x7F;
+}
 
 }  // namespace devuva

@@ -17,11 +17,9 @@ namespace devuva {
 namespace {
 
 constexpr char32_t kFirstNonAscii = 0x80;
-constexpr uint8_t kFirstPrintable = 32;
-constexpr uint8_t kDelete = 127;
 
 bool IsPrintable(uint8_t code) {
-    return code >= kFirstPrintable && code != kDelete;
+    return !IsControlCode(code);
 }
 
 class Transliterator {

@@ -108,7 +108,9 @@ const OptionRow* FindOption(int id) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted(1, '\'');
+    quoted.append(text).push_back('\'');
+    return quoted;
 }
 
 // The option as the user spelt it: "--mode" or "-m".

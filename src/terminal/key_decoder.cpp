@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/cp437.h"
 #include "console/scan_codes.h"
 #include "console/typed_text.h"
 
@@ -16,10 +17,6 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint16_t kParamLimit = 10000;
-
-bool IsControl(uint8_t byte) {
-    return byte < 0x20 || byte == 0x7F;
-}
 
 // The xterm modifier parameter is 1 plus a bit set: 1 Shift, 2 Alt, 4 Ctrl,
 // 8 Meta. The PC keyboard knows one modifier at a time, Alt first.
@@ -150,7 +147,7 @@ void KeyDecoder::Feed(uint8_t byte, uint64_t nowMs) {
             InCsi(byte, nowMs);
             break;
         case State::kLinuxFKey:
-            if (IsControl(byte) || byte >= 0x80) {
+            if (IsControlCode(byte) || byte >= 0x80) {
                 Abandon(byte, nowMs);
             } else {
                 if (byte >= 'A' && byte <= 'E')
@@ -251,7 +248,7 @@ void KeyDecoder::InUtf8(uint8_t byte, uint64_t nowMs) {
 }
 
 void KeyDecoder::InCodeset(uint8_t byte, uint64_t nowMs) {
-    if (IsControl(byte)) {
+    if (IsControlCode(byte)) {
         Abandon(byte, nowMs);
         return;
     }
@@ -285,7 +282,7 @@ void KeyDecoder::AfterEscape(uint8_t byte, uint64_t nowMs) {
         Emit(KeyEvent{true, {}});
         return;
     }
-    if (byte == kEsc || IsControl(byte)) {
+    if (byte == kEsc || IsControlCode(byte)) {
         // Esc, then a key typed at once: both count.
         EmitChar(kEsc);
         Ground(byte, nowMs);
@@ -308,7 +305,7 @@ void KeyDecoder::AddParamDigit(uint8_t digit) {
 }
 
 void KeyDecoder::InCsi(uint8_t byte, uint64_t nowMs) {
-    if (IsControl(byte) || byte >= 0x80) {
+    if (IsControlCode(byte) || byte >= 0x80) {
         Abandon(byte, nowMs);
         return;
     }
@@ -349,7 +346,7 @@ void KeyDecoder::FinishCsi(uint8_t final) {
 }
 
 void KeyDecoder::InSs3(uint8_t byte, uint64_t nowMs) {
-    if (IsControl(byte) || byte >= 0x80) {
+    if (IsControlCode(byte) || byte >= 0x80) {
         Abandon(byte, nowMs);
         return;
     }
