@@ -21,6 +21,14 @@
 
 namespace {
 
+// The farewell and the lines for a person, once the terminal is restored; a
+// terminal that takes nothing is waited for a second at most.
+int SayGoodbye(const devuva::ProgramEnd& end) {
+    devuva::TerminalOutput(STDOUT_FILENO).Send(end.farewell, devuva::kNanosPerSecond);
+    devuva::TerminalOutput(STDERR_FILENO).Send(end.complaint, devuva::kNanosPerSecond);
+    return end.status;
+}
+
 // The run rendered into the cast, which gets its name only once it is whole
 // and the run ended well; else it is dropped and the run's ending stands.
 int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& settings,
@@ -50,10 +58,7 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
     } else {
         cast.Discard();
     }
-    // A terminal that takes nothing is waited for a second at most.
-    devuva::TerminalOutput(STDOUT_FILENO).Send(end.farewell, devuva::kNanosPerSecond);
-    devuva::TerminalOutput(STDERR_FILENO).Send(end.complaint, devuva::kNanosPerSecond);
-    return end.status;
+    return SayGoodbye(end);
 }
 
 }  // namespace
@@ -103,8 +108,5 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "devuva: internal error: %s\n", error.what());
         return 1;
     }
-    // A terminal that takes nothing is waited for a second at most.
-    devuva::TerminalOutput(STDOUT_FILENO).Send(end.farewell, devuva::kNanosPerSecond);
-    devuva::TerminalOutput(STDERR_FILENO).Send(end.complaint, devuva::kNanosPerSecond);
-    return end.status;
+    return SayGoodbye(end);
 }
