@@ -4,6 +4,10 @@
 // writes it does not matter.
 #include "terminal/cast_device.h"
 
+#include <csignal>
+
+#include "runtime/ending.h"
+
 namespace devuva {
 
 CastDevice::CastDevice(AsciicastFile& cast, uint64_t frames)
@@ -32,6 +36,24 @@ void CastDevice::Pause(const Screen& screen, unsigned ms, Keyboard& /*keyboard*/
     ShowFrame(screen);
     nowMs_ += ms;
     if (framesShown_ == frames_) throw RunShown{};
+    if (SignalPipe::Pending()) ActOnSignals();
+}
+
+void CastDevice::ActOnSignals() {
+    for (int signo = signals_.Take(); signo != 0; signo = signals_.Take()) {
+        switch (signo) {
+            case SIGINT:
+                throw Ending::Break(Ending::Cause::kBreakRaised);
+            case SIGTERM:
+            case SIGHUP:
+                throw Ending::BySignal(signo);
+            case SIGTSTP:
+                SignalPipe::StopProcess();
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 }  // namespace devuva

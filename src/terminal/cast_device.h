@@ -5,7 +5,9 @@
 // time it was shown: the first clears the screen, the others send what
 // changed (nothing, for a frame that changed nothing). A live run ends after
 // its number of frames, a replay where it first waits for a key; the device
-// then throws RunShown. No key ever comes.
+// then throws RunShown. No key ever comes; SIGINT, SIGTERM and SIGHUP end
+// the run between frames as they end one on a terminal, so a long cast is
+// never left half-written.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "console/device.h"
 #include "file/asciicast_file.h"
 #include "terminal/frame_writer.h"
+#include "terminal/signal_pipe.h"
 #include "terminal/terminal_capabilities.h"
 
 namespace devuva {
@@ -42,6 +45,7 @@ class CastDevice : public Device {
 
   private:
     void ShowFrame(const Screen& screen);
+    void ActOnSignals();
 
     AsciicastFile& cast_;
     uint64_t frames_;
@@ -52,6 +56,7 @@ class CastDevice : public Device {
     bool cursorVisible_ = true;
     TerminalCapabilities caps_;
     FrameWriter writer_;
+    SignalPipe signals_;
 };
 
 }  // namespace devuva

@@ -143,4 +143,20 @@ set -e
 [[ $status == 5 && $(cat "$E2E_DIR/err") == "devuva: cannot write 'locked/run.cast': Permission denied" ]] ||
     e2e_fail "a directory not writable: status $status, $(cat "$E2E_DIR/err")"
 [[ -z $(ls -A "$work/locked") ]] || e2e_fail "a denied cast left something behind"
+
+# A cast far too long to wait for, ended by SIGTERM: the signal's status, no
+# cast and no temporary file, the record of the frames written whole.
+rm -rf "$work/long" && mkdir "$work/long"
+(cd "$work/long" && exec env -u TERM "$E2E_BINARY" -c long.cast -m 2 -l -x -d 10 \
+    --frames 2147483647 </dev/null 2>"$E2E_DIR/err") &
+caster=$!
+e2e_until 10 "the long cast did not start" test -s "$work/long/Devuva.pos"
+kill -TERM "$caster"
+set +e
+wait "$caster"
+status=$?
+set -e
+[[ $status == 143 && ! -s $E2E_DIR/err ]] || e2e_fail "a cast ended by SIGTERM: status $status"
+[[ $(ls -A "$work/long") == Devuva.pos ]] || e2e_fail "a cast ended by SIGTERM left $(ls -A "$work/long")"
+e2e_expect_whole_frames "$work/long/Devuva.pos"
 echo "PASS $E2E_NAME"
