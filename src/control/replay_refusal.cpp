@@ -1,7 +1,6 @@
 #include "control/replay_refusal.h"
 
-#include <cerrno>
-#include <cstring>
+#include <string>
 
 #include "record/record.h"
 #include "runtime/io_error.h"
@@ -14,17 +13,13 @@ std::optional<Refusal> RefuseUnreadableReplay(const RunSettings& settings) {
     // The same test as the question screen's, on a record of its own.
     static Record probe;
     BindRecord(probe, settings.recordName);
-    errno = 0;
-    const uint16_t error = TryOpenRecord(probe);
-    // The layer calls nothing after the open that failed, so errno is still
-    // the system's reason; a refusal of the layer's own leaves none.
-    const int reason = errno;
+    std::string reason;
+    const uint16_t error = TryOpenRecord(probe, &reason);
     if (error == kIoOk) {
         probe.recordFile.Abandon();
         return std::nullopt;
     }
-    std::string why = reason != 0 ? std::strerror(reason) : "not a regular file";
-    return Refusal{error, "devuva: cannot replay '" + settings.recordName + "': " + why + "\n"};
+    return Refusal{error, "devuva: cannot replay '" + settings.recordName + "': " + reason + "\n"};
 }
 
 }  // namespace devuva

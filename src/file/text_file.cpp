@@ -296,10 +296,14 @@ uint16_t TextFile::TakeResult() {
     return result;
 }
 
+std::string TextFile::Reason() const {
+    if (result_ == 0) return {};
+    return ownReason_ != nullptr ? ownReason_ : std::strerror(failedErrno_);
+}
+
 std::string TextFile::Complaint() const {
     if (result_ == 0) return {};
-    const char* reason = ownReason_ != nullptr ? ownReason_ : std::strerror(failedErrno_);
-    return std::string("cannot ") + Verb(failedOperation_) + " '" + name_ + "': " + reason;
+    return std::string("cannot ") + Verb(failedOperation_) + " '" + name_ + "': " + Reason();
 }
 
 }  // namespace devuva

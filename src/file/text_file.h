@@ -119,6 +119,8 @@ class TextFile {
     // Permission denied", with the system's reason or the program's own.
     // Empty when nothing failed.
     std::string Complaint() const;
+    // The reason alone, as Complaint gives it; empty when nothing failed.
+    std::string Reason() const;
     Mode mode() const { return mode_; }
 
     // Tests put a file system of their own here.

@@ -32,8 +32,9 @@ void CreateRecord(Record& record) {
     CheckRecord(record, check_sites::kCreateRecord);
 }
 
-uint16_t TryOpenRecord(Record& record) {
+uint16_t TryOpenRecord(Record& record, std::string* reason) {
     record.recordFile.OpenForReading();
+    if (reason != nullptr) *reason = record.recordFile.Reason();
     return record.recordFile.TakeResult();
 }
 

@@ -18,7 +18,8 @@ inline constexpr char kRecordName[] = "Devuva.pos";
 void BindRecord(Record& record, std::string_view name = kRecordName);
 void CreateRecord(Record& record);
 // Opens the record for reading; returns the failure instead of reporting it.
-uint16_t TryOpenRecord(Record& record);
+// A reason given is set to the failure's, for a person.
+uint16_t TryOpenRecord(Record& record, std::string* reason = nullptr);
 // Opens the record for reading from its first byte, closing it first if open.
 void OpenRecord(Record& record);
 void AppendPosition(Record& record, uint8_t column, uint8_t row);
