@@ -14,12 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/users_locale.h"
-
 namespace devuva {
 
+// The entry point has taken the user's locale before the terminal.
 TerminalSession::TerminalSession() : output_(STDOUT_FILENO) {
-    TakeUsersLocale();
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     caps_ = LoadCapabilities(std::getenv("TERM"), STDOUT_FILENO, utf8_);
     haveOriginal_ = tcgetattr(STDIN_FILENO, &original_) == 0;
