@@ -2,6 +2,8 @@
 # `make bench`, `make fuzz`. On a bare Debian machine `./run` and `./run test` first install the
 # packages these need.
 BUILD ?= build
+# The project's version, as CMakeLists.txt gives it.
+VERSION := $(shell sed -n 's/^project.devuva .*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
@@ -9,7 +11,7 @@ BENCH_SECONDS ?= 10
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++
 
-.PHONY: all configure build program run test install uninstall asan bench fuzz clean format
+.PHONY: all configure build program run test install uninstall asan bench fuzz clean format version
 
 all: build
 
@@ -73,6 +75,9 @@ fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DDEVUVA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_binaries
 	fuzz/run_fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+version:
+	@echo $(VERSION)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

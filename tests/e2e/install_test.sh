@@ -2,7 +2,8 @@
 # made the program, as `make install` runs it, puts a stripped bin/devuva,
 # share/man/man6/devuva.6 and the bash completion
 # share/bash-completion/completions/devuva under a prefix; the completion
-# offers the program's options; man finds the page there and renders
+# offers the program's options; the page names the version the program
+# prints; man finds the page there and renders
 # it without a warning, with the sections a user looks for; the installed
 # program runs and refuses a standard input or output that is not a terminal
 # with status 1 and a line on stderr. `make uninstall` then removes those
@@ -38,6 +39,10 @@ page=$prefix/share/man/man6/devuva.6
 installed=$(find "$prefix" -type f ! -name install.log | sed "s|^$prefix/||" | sort | tr '\n' ' ')
 [[ $installed == "bin/devuva share/bash-completion/completions/devuva share/man/man6/devuva.6 " ]] ||
     fail "installed: $installed"
+version=$("$prefix/bin/devuva" --version)
+title=$(head -n 1 "$page")
+[[ $title =~ ^\.TH\ DEVUVA\ 6\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ \"(.*)\"\ \"Games\ Manual\"$ &&
+    ${BASH_REMATCH[1]} == "$version" ]] || fail "the page's title line '$title' does not name '$version'"
 if command -v readelf >/dev/null; then
     ! readelf -S "$prefix/bin/devuva" | grep -q '\.symtab' || fail "the installed program is not stripped"
 fi
