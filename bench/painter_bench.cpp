@@ -15,9 +15,10 @@
 #include "control/frame_loop.h"
 #include "motion/motion.h"
 #include "record/record.h"
+#include "render/frame_writer.h"
 #include "state/saver_state.h"
 #include "support/scripted_device.h"
-#include "terminal/frame_writer.h"
+#include "terminal/load_capabilities.h"
 
 namespace devuva::bench {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "console/typed_text.h"
 #include "fuzz_check.h"
-#include "terminal/key_decoder.h"
+#include "keys/key_decoder.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The floors of the source tree, checked on every include of a project header:
 # a room includes its own headers and those of the floors below it, never a
-# room beside it or above it. The terminal stands beside the subsystems, on
-# the console; control is the top floor, and only the entry point stands
-# above it. Only the terminal includes a terminal library's header.
+# room beside it or above it. The key decoder and the frame writer stand
+# beside the subsystems, on the console; the terminal stands on them, beside
+# control, the top floor; only the entry point stands above them. Only the
+# terminal includes a terminal library's header.
 #
 #   usage: layers_test.sh SRC_DIR     (prints each include that breaks a rule)
 set -uo pipefail
@@ -11,8 +12,8 @@ src=${1:?usage: layers_test.sh SRC_DIR}
 
 declare -A floor=(
     [runtime]=0 [file]=1 [state]=2 [console]=3
-    [record]=4 [motion]=4 [display]=4 [terminal]=4
-    [control]=5
+    [keys]=4 [render]=4 [record]=4 [motion]=4 [display]=4
+    [terminal]=5 [control]=5
 )
 terminal_library='^(n?curses|ncursesw/[a-z]+|term|termcap|terminfo)\.h$'
 

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "runtime/ending.h"
+#include "terminal/load_capabilities.h"
 
 namespace devuva {
 

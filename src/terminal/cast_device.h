@@ -14,9 +14,9 @@
 
 #include "console/device.h"
 #include "file/asciicast_file.h"
-#include "terminal/frame_writer.h"
+#include "render/frame_writer.h"
+#include "render/terminal_capabilities.h"
 #include "terminal/signal_pipe.h"
-#include "terminal/terminal_capabilities.h"
 
 namespace devuva {
 

@@ -9,8 +9,8 @@
 
 #include <termios.h>
 
+#include "render/terminal_capabilities.h"
 #include "terminal/signal_handlers.h"
-#include "terminal/terminal_capabilities.h"
 
 namespace devuva {
 

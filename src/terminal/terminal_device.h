@@ -20,9 +20,9 @@
 #include <string_view>
 
 #include "console/device.h"
+#include "keys/key_decoder.h"
+#include "render/frame_writer.h"
 #include "terminal/fault_guard.h"
-#include "terminal/frame_writer.h"
-#include "terminal/key_decoder.h"
 #include "terminal/monotonic_clock.h"
 #include "terminal/signal_pipe.h"
 #include "terminal/terminal_session.h"

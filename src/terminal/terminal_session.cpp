@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "terminal/load_capabilities.h"
+
 namespace devuva {
 
 // The entry point has taken the user's locale before the terminal.

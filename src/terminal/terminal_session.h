@@ -12,7 +12,7 @@
 
 #include <string_view>
 
-#include "terminal/terminal_capabilities.h"
+#include "render/terminal_capabilities.h"
 #include "terminal/terminal_error.h"
 #include "terminal/terminal_output.h"
 

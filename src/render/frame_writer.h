@@ -8,7 +8,7 @@
 // nothing else: no alternate screen, no modes, nothing that takes or gives
 // back the terminal, so its frames can go to a terminal or into a recording.
 //
-//   TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1, true);
+//   TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1, true);  // terminal/
 //   FrameWriter writer(caps, {80, 25});
 //   std::string_view bytes = writer.Frame(screen, false);  // send or keep them
 #pragma once
@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "console/screen.h"
-#include "terminal/screen_placement.h"
-#include "terminal/terminal_capabilities.h"
+#include "render/screen_placement.h"
+#include "render/terminal_capabilities.h"
 
 namespace devuva {
 
@@ -47,8 +47,8 @@ class FrameWriter {
     template <std::size_t N>
     class MoveStrings {
       public:
-        std::string_view Get(std::size_t index, const std::string& pattern, int first,
-                             int second = 0);
+        std::string_view Get(const TerminalCapabilities& caps, std::size_t index,
+                             const std::string& pattern, int first, int second = 0);
         void Forget() { made_.reset(); }
 
       private:

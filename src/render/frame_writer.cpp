@@ -4,7 +4,7 @@
 // cells in between again when they need no colour change. Colours are
 // changed by only the parameters that differ, or by a reset and the full set
 // when an attribute must go off or that is shorter.
-#include "terminal/frame_writer.h"
+#include "render/frame_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,11 +36,12 @@ void FrameWriter::MakeMoves() {
 }
 
 template <std::size_t N>
-std::string_view FrameWriter::MoveStrings<N>::Get(std::size_t index, const std::string& pattern,
+std::string_view FrameWriter::MoveStrings<N>::Get(const TerminalCapabilities& caps,
+                                                  std::size_t index, const std::string& pattern,
                                                   int first, int second) {
     Entry& entry = entries_[index];
     if (made_[index]) return {entry.text, entry.len};
-    const TerminalString made = TerminalCapabilities::Format(pattern, first, second);
+    const TerminalString made = caps.Format(pattern, first, second);
     if (made.len > sizeof entry.text) {
         tooLong_ = made;
         return tooLong_.View();
@@ -53,22 +54,22 @@ std::string_view FrameWriter::MoveStrings<N>::Get(std::size_t index, const std::
 
 // Columns and rows are the screen's, from 0; the strings take the terminal's.
 std::string_view FrameWriter::Cup(int column, int row) {
-    return cup_.Get(static_cast<std::size_t>(row * Screen::kColumns + column), caps_.cup,
+    return cup_.Get(caps_, static_cast<std::size_t>(row * Screen::kColumns + column), caps_.cup,
                     place_.top + row, place_.left + column);
 }
 
 std::string_view FrameWriter::Hpa(int column) {
-    return hpa_.Get(static_cast<std::size_t>(column), caps_.hpa, place_.left + column);
+    return hpa_.Get(caps_, static_cast<std::size_t>(column), caps_.hpa, place_.left + column);
 }
 
 std::string_view FrameWriter::Cuf(int count) {
     if (count == 1 && !caps_.cuf1.Empty()) return caps_.cuf1.View();
-    return cuf_.Get(static_cast<std::size_t>(count), caps_.cuf, count);
+    return cuf_.Get(caps_, static_cast<std::size_t>(count), caps_.cuf, count);
 }
 
 std::string_view FrameWriter::Cub(int count) {
     if (count == 1 && !caps_.cub1.Empty()) return caps_.cub1.View();
-    return cub_.Get(static_cast<std::size_t>(count), caps_.cub, count);
+    return cub_.Get(caps_, static_cast<std::size_t>(count), caps_.cub, count);
 }
 
 void FrameWriter::MoveTo(int column, int row, const Cell* rowCells) {

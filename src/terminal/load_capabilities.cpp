@@ -1,4 +1,4 @@
-#include "terminal/terminal_capabilities.h"
+#include "terminal/load_capabilities.h"
 
 #include <cstring>
 
@@ -117,8 +117,15 @@ void MakeGlyphs(TerminalCapabilities& caps, bool utf8) {
     }
 }
 
+TerminalString FillIn(const char* pattern, int first, int second) {
+    TerminalString seq;
+    Store(seq, terminfo::Format(pattern, first, second));
+    return seq;
+}
+
 TerminalCapabilities ReadEntry(bool utf8) {
     TerminalCapabilities caps;
+    caps.fillIn = FillIn;
     if (terminfo::Number("cols") > 0) caps.size.columns = terminfo::Number("cols");
     if (terminfo::Number("lines") > 0) caps.size.rows = terminfo::Number("lines");
     caps.autoMargin = terminfo::Flag("am");
@@ -146,20 +153,6 @@ TerminalCapabilities ReadEntry(bool utf8) {
 }
 
 }  // namespace
-
-std::string TerminalCapabilities::GiveBack() const {
-    std::string bytes;
-    for (const TerminalString* seq : {&sgr0, &origPair, &cnorm, &clear})
-        bytes.append(seq->View());
-    bytes.append(leaveScreen);
-    return bytes;
-}
-
-TerminalString TerminalCapabilities::Format(const std::string& pattern, int first, int second) {
-    TerminalString seq;
-    if (!pattern.empty()) Store(seq, terminfo::Format(pattern.c_str(), first, second));
-    return seq;
-}
 
 TerminalCapabilities LoadCapabilities(const char* term, int fd, bool glyphsInUtf8) {
     if (term == nullptr || *term == '\0') throw TerminalError("TERM is not set");

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "console/screen.h"
-#include "terminal/terminal_capabilities.h"
+#include "render/terminal_capabilities.h"
 
 namespace devuva {
 

@@ -1,6 +1,6 @@
 // Terminals the program cannot draw on are refused with one line that names
 // the terminal and what it lacks; the entry is let go again either way.
-#include "terminal/terminal_capabilities.h"
+#include "terminal/load_capabilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-// What a terminal can be told, read once from its terminfo entry: the strings
-// the frame writer sends (cursor moves, colours, attributes, erases), the
+// What a terminal can be told, as its terminfo entry gave it: the strings the
+// frame writer sends (cursor moves, colours, attributes, erases), the
 // attribute byte of every cell as the terminal's colours, and the bytes of
-// every code page 437 glyph. Once read, nothing here needs the terminal
-// library's entry any more: the strings are kept, and those that take a
-// parameter are kept as their template.
+// every code page 437 glyph. Nothing here needs the terminal library's entry:
+// the strings are kept, those that take a parameter as their template, with
+// the function that fills a template in.
 //
 // Colours follow the PC palette's order on the terminal's: DOS colour
 // 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 is terminal colour
@@ -69,22 +69,18 @@ struct TerminalCapabilities {
 
     // Templates of the strings that take a parameter; empty when missing.
     std::string cup, hpa, cuf, cub;
+    // Fills a template's parameters in (tparm's order: the row before the
+    // column for cup), padding removed; given by whoever read the entry.
+    TerminalString (*fillIn)(const char* pattern, int first, int second) = nullptr;
 
     // What gives the terminal back as every ending leaves it: attributes
     // reset to the terminal's own colours, the cursor shown, the screen
     // cleared, and the alternate screen left where there is one.
     std::string GiveBack() const;
 
-    // The string of a template with its parameters (tparm's order: the row
-    // before the column for cup).
-    static TerminalString Format(const std::string& pattern, int first, int second = 0);
+    // The string of a template with its parameters; empty for a missing
+    // template.
+    TerminalString Format(const std::string& pattern, int first, int second = 0) const;
 };
-
-// Reads the entry of the terminal type term and lets it go again; fd is the
-// terminal the entry is for (any descriptor, or -1, where there is none).
-// glyphsInUtf8: code page 437 glyphs as UTF-8, else as ASCII look-alikes.
-// Throws TerminalError for a type without an entry, or one that cannot place
-// the cursor or clear the screen, which the program cannot draw on.
-TerminalCapabilities LoadCapabilities(const char* term, int fd, bool glyphsInUtf8);
 
 }  // namespace devuva

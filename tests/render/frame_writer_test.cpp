@@ -1,7 +1,8 @@
 // The frame writer against the terminfo entries of real terminal types: what
 // a frame sends, byte for byte, built from the same entry's strings.
-#include "terminal/frame_writer.h"
+#include "render/frame_writer.h"
 
+#include "terminal/load_capabilities.h"
 #include "terminal/terminfo.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The decoder is a small state machine over the bytes of one key at a time.
 // A sequence's parameters are kept as at most four numbers, each held below
 // 10000, so a runaway sequence costs no memory; it only ends later.
-#include "terminal/key_decoder.h"
+#include "keys/key_decoder.h"
 
 #include <algorithm>
 #include <cstring>
