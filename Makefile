@@ -8,6 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 BENCH_SECONDS ?= 10
+BENCH_REPEATS ?= 5
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++
 
@@ -68,7 +69,7 @@ bench:
 	cmake -S . -B build-bench -DDEVUVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/devuva_bench
-	python3 bench/whole_process.py --seconds $(BENCH_SECONDS) build-bench/devuva
+	python3 bench/whole_process.py --seconds $(BENCH_SECONDS) --repeats $(BENCH_REPEATS) build-bench/devuva
 
 # libFuzzer targets (clang, ASan and UBSan), each run FUZZ_SECONDS side by side.
 fuzz:

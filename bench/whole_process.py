@@ -9,6 +9,12 @@ ends it with "0" and "a", and measures:
                 read from its own CPU clock at the first and the last frame,
                 divided by the frames in between; the wait4 total (start-up
                 and ending included) is printed too.
+  floors        the same figure for a program that only waits and writes the
+                run's mean bytes a frame: "wait" reads the clock, writes and
+                ppolls the pty and a pipe until the deadline, as a program
+                that answers keys must; "sleep" only sleeps and writes.
+  cpu/wait floor  each run's CPU per frame over its waiting floor's, median
+                and range of --repeats runs (5 unless told).
   bytes/frame   what the program wrote to the terminal per frame (mean, max),
                 the first frame (which clears the question screen) left out.
   least/frame   the least bytes any renderer could send for the same frames:
@@ -20,6 +26,10 @@ ends it with "0" and "a", and measures:
   peak RSS      VmHWM of the program's own memory, read just before it ends;
                 wait4's ru_maxrss is printed too, but Linux carries the
                 spawning process's peak across exec into it.
+  memory        VmHWM and RssAnon (/proc/PID/status) and Pss (smaps_rollup)
+                of a live "X" in mode 3 at 80x25, of each peer (cmatrix,
+                tty-clock) and of the same run at 300x100, each alone on a pty
+                of its own, read while it runs, median and range of 3 rounds.
   first screen  from the spawn until "Sporic v textovem rezimu" has arrived.
   preset start  with every question answered on the command line
                 (-s -m 2 -l -x): from the spawn until the panel's "Mod:" of
@@ -30,7 +40,7 @@ ends it with "0" and "a", and measures:
                 wall time from the spawn to the end, the CPU time wait4 gives,
                 and the cast's size, median of 5 writes each.
 
-Usage: whole_process.py [--seconds S] [--only NAME] [path/to/devuva]
+Usage: whole_process.py [--seconds S] [--repeats N] [--only NAME] [path/to/devuva]
 Only the standard library is used.
 """
 
@@ -619,10 +629,20 @@ def measure_cast(binary, workdir, options, writes=5):
             "bytes": os.path.getsize(cast), "events": events}
 
 
-def measure_floor(floor, workdir, frame_bytes, seconds):
-    """CPU time per frame of a program that only waits 100 ms and writes
-    frame_bytes to the same kind of pty: what any frame costs here."""
-    run = Run(floor, workdir, [str(int(round(frame_bytes)))])
+# The two floors beneath a frame, each a program that does nothing else on the
+# same kind of pty. "wait" is the way a program that answers keys must wait,
+# and the targets compare against it; "sleep" is cheaper and shown beside it.
+FLOOR_WAYS = {
+    "wait": "clock, write the bytes, ppoll the pty and a pipe until the deadline",
+    "sleep": "sleep 100 ms in a ppoll, write the bytes",
+}
+FLOOR_SECONDS = {"wait": 5.0, "sleep": 3.0}  # at most, each run's own time when shorter
+
+
+def measure_floor(floor, workdir, frame_bytes, seconds, way):
+    """CPU time per frame of the floor program waiting its `way` and writing
+    frame_bytes a frame to the same kind of pty: what any frame costs here."""
+    run = Run(floor, workdir, [str(int(round(frame_bytes))), way])
     run.pump(seconds=0.15)
     cpu_from, from_at = run.cpu_seconds(), time.monotonic() - run.start
     run.pump(seconds=seconds)
@@ -633,9 +653,28 @@ def measure_floor(floor, workdir, frame_bytes, seconds):
     return (cpu_to - cpu_from) * 1e6 / frames
 
 
-def measure_memory(binary, workdir, size, seconds):
-    """Peak resident memory of a live "X" in mode 3 on a pty of another size,
-    read at the quit question as in the runs above."""
+def resident(pid):
+    """VmHWM and RssAnon from /proc/PID/status and Pss from its smaps_rollup,
+    in KiB."""
+    figures = {"VmHWM": 0, "RssAnon": 0, "Pss": 0}
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            key = line.split(":")[0]
+            if key in ("VmHWM", "RssAnon"):
+                figures[key] = int(line.split()[1])
+    try:
+        with open("/proc/%d/smaps_rollup" % pid) as rollup:
+            for line in rollup:
+                if line.startswith("Pss:"):
+                    figures["Pss"] = int(line.split()[1])
+    except OSError:
+        pass
+    return figures
+
+
+def measure_live_memory(binary, workdir, size, seconds):
+    """The resident memory of a live "X" in mode 3 on a pty of `size`, read
+    while it runs, after `seconds` of frames."""
     run = Run(binary, workdir, size=size)
     run.pump(until=b"Urcete mod")
     run.send(b"3")
@@ -644,12 +683,12 @@ def measure_memory(binary, workdir, size, seconds):
     run.pump(until=b"Co chcete zobrazovat")
     run.send(b"0")
     run.pump(seconds=seconds)
+    figures = resident(run.pid)
     run.send(b"0")
     run.pump(until=b"Zachovat zaznam")
-    rss = run.peak_rss_kib()
     run.send(b"a")
     run.finish()
-    return rss
+    return figures
 
 
 # Other terminal savers, where Debian's packages are installed, at the same 10
@@ -658,46 +697,93 @@ PEERS = [
     ("cmatrix", ["-u", "10"]),  # a redraw every 10 hundredths of a second
     ("tty-clock", ["-c", "-d", "0", "-a", "100000000"]),  # every 0 s + 100 000 000 ns
 ]
+MEMORY_ROUNDS = 3
+MEMORY_SECONDS = 3.0  # at most, the runs' own time when shorter
 
 
 def measure_peer(path, args, workdir, seconds):
-    """CPU per frame and peak resident memory of a peer, as of devuva."""
+    """CPU per frame and resident memory of a peer, measured as devuva's."""
     run = Run(path, workdir, args)
     run.pump(seconds=0.5)
     cpu_from, from_at = run.cpu_seconds(), time.monotonic() - run.start
     run.pump(seconds=seconds)
     cpu_to, to_at = run.cpu_seconds(), time.monotonic() - run.start
-    rss = run.peak_rss_kib()
+    figures = resident(run.pid)
     run.send(b"q")
     run.finish()
     frames = max(1, len(bursts(run.chunks, from_at, to_at)))
-    return {"cpu_us": (cpu_to - cpu_from) * 1e6 / frames, "rss_kib": rss, "frames": frames}
+    figures["cpu_us"] = (cpu_to - cpu_from) * 1e6 / frames
+    figures["frames"] = frames
+    return figures
 
 
-def report_targets(results, rss_large, peers, missing):
+def measure_memory_side_by_side(binary, workdir, seconds, rounds=MEMORY_ROUNDS):
+    """devuva at 80x25, each installed peer and devuva at 300x100, each alone
+    on a pty of its own, one after another, `rounds` times over."""
+    programs = [("devuva", lambda: measure_live_memory(binary, workdir, (COLUMNS, ROWS), seconds))]
+    missing = []
+    for name, peer_args in PEERS:
+        path = shutil.which(name)
+        if path is None:
+            missing.append(name)
+            continue
+        programs.append((name, lambda path=path, peer_args=peer_args:
+                         measure_peer(path, peer_args, workdir, seconds)))
+    programs.append(("devuva 300x100", lambda: measure_live_memory(binary, workdir, (300, 100), seconds)))
+    samples = {name: [] for name, _ in programs}
+    for _ in range(rounds):
+        for name, take in programs:
+            samples[name].append(take())
+    return samples, missing
+
+
+def spread(values):
+    """Median, least and most of the values."""
+    return statistics.median(values), min(values), max(values)
+
+
+def report_targets(results, memory, missing):
     """The targets of a frame's cost and the program's memory, against the
     floor and the peers measured in this same run."""
     out = ["targets, side by side in this run:"]
     for r in results:
-        if "floor_us" in r:
-            ratio = r["cpu_us"] / r["floor_us"]
-            out.append("  %s cpu/floor        %7.2f      (target <= 1.10; %s: %.1f us, floor %.1f us)"
-                       % (verdict(ratio <= 1.10), ratio, r["name"], r["cpu_us"], r["floor_us"]))
-    small = next((r["rss_kib"] for r in results if r["name"] == "X mode 3"), None)
-    if small is not None:
-        named = ", ".join("%s %d KiB" % (name, p["rss_kib"]) for name, p in peers)
-        below = all(small < p["rss_kib"] for _, p in peers)
-        out.append("  %s peak RSS 80x25   %7d KiB  (X mode 3; target below every peer: %s)"
-                   % (verdict(below and peers), small, named or "none installed"))
-        if rss_large is not None:
-            out.append("  %s peak RSS 300x100 %7d KiB  (target <= %d KiB, the figure at 80x25 + 100 kB)"
-                       % (verdict(rss_large <= small + 100 * 1000 / 1024), rss_large,
-                          small + 100 * 1000 / 1024))
-    for name, p in peers:
-        out.append("       %-10s       %7.1f us/frame, peak RSS %d KiB (%d frames)"
-                   % (name, p["cpu_us"], p["rss_kib"], p["frames"]))
+        if not r.get("ratios"):
+            continue
+        ratio, low, high = spread(r["ratios"])
+        over_sleep = statistics.median(r["sleep_ratios"])
+        out.append("  %s cpu/wait floor   %6.3f      (median of %d runs, %.3f-%.3f; target <= 1.05; %s:"
+                   " %.1f us, wait floor %.1f us; over the sleep floor %.3f)"
+                   % (verdict(ratio <= 1.05), ratio, len(r["ratios"]), low, high, r["name"],
+                      statistics.median(r["cpu_runs"]), statistics.median(r["wait_runs"]), over_sleep))
+    if memory is None:
+        return "\n".join(out)
+    samples, _ = memory
+    rounds = len(next(iter(samples.values())))
+    out.append("  resident memory in KiB, read while each runs alone on its own pty (80x25 unless named),"
+               " median and range of %d rounds:" % rounds)
+    out.append("       %-15s %-20s %-20s %-20s %s" % ("program", "VmHWM", "RssAnon", "Pss", "cpu/frame"))
+    medians = {}
+    for name, runs in samples.items():
+        cells = []
+        for key in ("VmHWM", "RssAnon", "Pss"):
+            mid, low, high = spread([f[key] for f in runs])
+            medians[(name, key)] = mid
+            cells.append("%6d (%d-%d)" % (mid, low, high))
+        cpu = ("%.1f us" % statistics.median([f["cpu_us"] for f in runs])) if "cpu_us" in runs[0] else ""
+        out.append("       %-15s %-20s %-20s %-20s %s" % (name, cells[0], cells[1], cells[2], cpu))
+    peers = [name for name, _ in PEERS if name in samples]
+    for key in ("VmHWM", "RssAnon"):
+        mine = medians[("devuva", key)]
+        below = bool(peers) and all(mine < medians[(name, key)] for name in peers)
+        named = ", ".join("%s %d" % (name, medians[(name, key)]) for name in peers)
+        out.append("  %s %-8s 80x25   %7d KiB  (devuva; target below every peer: %s)"
+                   % (verdict(below), key, mine, named or "none installed"))
+    small, large = medians[("devuva", "VmHWM")], medians[("devuva 300x100", "VmHWM")]
+    limit = small + 100 * 1000 / 1024
+    out.append("  %s VmHWM    300x100 %7d KiB  (devuva; target <= %.0f KiB, the figure at 80x25 + 100 kB)"
+               % (verdict(large <= limit), large, limit))
     for name in missing:
-        out.append("       %-10s       not installed (Debian: apt-get install %s)" % (name, name))
+        out.append("       %-15s not installed (Debian: apt-get install %s)" % (name, name))
     return "\n".join(out)
 
 
@@ -722,9 +808,10 @@ def report(r):
     out.append("%s: %d frames, exit status %d" % (r["name"], r["frames"], r["status"]))
     out.append("  %s cpu/frame        %7.1f us   (target <= 30 us; wait4 total %.1f ms = %.1f us/frame)"
                % (verdict(r["cpu_us"] <= 30), r["cpu_us"], r["cpu_total_ms"], r["cpu_total_us"]))
-    if "floor_us" in r:
-        out.append("       floor/frame      %7.1f us   (sleep 100 ms + write %.0f bytes to the pty, nothing else;"
-                   " saver above it %.1f us)" % (r["floor_us"], r["bytes_mean"], r["cpu_us"] - r["floor_us"]))
+    if "wait_us" in r:
+        out.append("       floor/frame      %7.1f us   (wait: %s, %.0f bytes; saver above it %.1f us)"
+                   % (r["wait_us"], FLOOR_WAYS["wait"], r["bytes_mean"], r["cpu_us"] - r["wait_us"]))
+        out.append("       sleeping floor   %7.1f us   (sleep: %s)" % (r["sleep_us"], FLOOR_WAYS["sleep"]))
     bytes_target = "<= 1.5x least"
     bytes_ok = r["ratio"] <= 1.5
     if r["name"] in ("X mode 0", "X mode 3"):
@@ -748,10 +835,34 @@ def report(r):
     return "\n".join(out)
 
 
+def measure_repeated(binary, floor, workdir, name, mode, replay, message, seconds, repeats):
+    """The run `repeats` times, each followed by both floors with its own mean
+    bytes; the run shown is the one whose CPU over the waiting floor is the
+    median, and the ratios of all of them go with it."""
+    runs = []
+    for _ in range(repeats):
+        r = measure(binary, workdir, name, mode, replay, message, seconds)
+        if floor is not None:
+            for way in FLOOR_WAYS:
+                r[way + "_us"] = measure_floor(floor, workdir, r["bytes_mean"],
+                                               min(seconds, FLOOR_SECONDS[way]), way)
+        runs.append(r)
+    if floor is None:
+        return runs[0]
+    runs.sort(key=lambda r: r["cpu_us"] / r["wait_us"])
+    shown = dict(runs[len(runs) // 2])
+    shown["ratios"] = [r["cpu_us"] / r["wait_us"] for r in runs]
+    shown["sleep_ratios"] = [r["cpu_us"] / r["sleep_us"] for r in runs]
+    shown["cpu_runs"] = [r["cpu_us"] for r in runs]
+    shown["wait_runs"] = [r["wait_us"] for r in runs]
+    return shown
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("binary", nargs="?", default="build-bench/devuva")
     parser.add_argument("--seconds", type=float, default=10.0, help="frame time of each run")
+    parser.add_argument("--repeats", type=int, default=5, help="runs of each kind, for the median and spread")
     parser.add_argument("--only", help="run only the runs whose name contains this")
     parser.add_argument("--show-screen", action="store_true", help="print the last screen of each run")
     parser.add_argument("--floor", help="the pty floor program (default: bench/devuva_pty_floor beside the binary)")
@@ -759,12 +870,14 @@ def main():
     binary = os.path.abspath(args.binary)
     if not os.access(binary, os.X_OK):
         sys.exit("no program at %s" % binary)
+    if args.repeats < 1:
+        sys.exit("--repeats must be at least 1")
     floor = args.floor or os.path.join(os.path.dirname(binary), "bench", "devuva_pty_floor")
     if not os.access(floor, os.X_OK):
         floor = None
     workdir = tempfile.mkdtemp(prefix="devuva-whole-")
-    print("devuva whole-process benchmark: %s, %.0f s a run, pty %dx%d, TERM=xterm-256color, LANG=C.UTF-8"
-          % (binary, args.seconds, COLUMNS, ROWS))
+    print("devuva whole-process benchmark: %s, %.0f s a run, %d runs of each, pty %dx%d, TERM=xterm-256color,"
+          " LANG=C.UTF-8" % (binary, args.seconds, args.repeats, COLUMNS, ROWS))
     results = []
     try:
         for name, mode, replay, message in RUNS:
@@ -776,24 +889,16 @@ def main():
                 if not os.path.exists(os.path.join(workdir, "Devuva.pos")):
                     measure(binary, workdir, "record", 0, False, None, seconds)
                 seconds = args.seconds * 0.9
-            result = measure(binary, workdir, name, mode, replay, message, seconds)
-            if floor is not None:
-                result["floor_us"] = measure_floor(floor, workdir, result["bytes_mean"], min(seconds, 3.0))
+            result = measure_repeated(binary, floor, workdir, name, mode, replay, message, seconds,
+                                      args.repeats)
             results.append(result)
             print(report(result))
             if args.show_screen:
                 print(result["screen"])
             sys.stdout.flush()
         if not args.only or args.only in "targets" or results:
-            rss_large = measure_memory(binary, workdir, (300, 100), min(args.seconds, 3.0))
-            peers, missing = [], []
-            for name, peer_args in PEERS:
-                path = shutil.which(name)
-                if path is None:
-                    missing.append(name)
-                    continue
-                peers.append((name, measure_peer(path, peer_args, workdir, args.seconds)))
-            print(report_targets(results, rss_large, peers, missing))
+            memory = measure_memory_side_by_side(binary, workdir, min(args.seconds, MEMORY_SECONDS))
+            print(report_targets(results, memory, memory[1]))
             sys.stdout.flush()
         if not args.only or args.only in "preset start":
             preset = measure_preset_start(binary, workdir)
