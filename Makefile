@@ -1,5 +1,5 @@
 # Wraps CMake: `make`, `make run`, `make test`, `make install`, `make uninstall`, `make asan`,
-# `make bench`, `make fuzz`. On a bare Debian machine `./run` and `./run test` first install the
+# `make bench`, `make fuzz`; `make deb` and `make dist` make the release. On a bare Debian machine `./run` and `./run test` first install the
 # packages these need.
 BUILD ?= build
 # The project's version, as CMakeLists.txt gives it.
@@ -12,7 +12,7 @@ BENCH_REPEATS ?= 5
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++
 
-.PHONY: all configure build program run test install uninstall asan bench fuzz clean format version
+.PHONY: all configure build program run test install uninstall asan bench fuzz clean format version deb dist
 
 all: build
 
@@ -77,6 +77,22 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_binaries
 	fuzz/run_fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
+# The Debian package in build-deb/, after what its build needs is installed
+# where missing.
+deb:
+	./run deb-packages
+	tools/build_deb.sh
+
+# The release tarball of the last commit and its checksum; the same commit
+# gives the same bytes. Uncommitted changes are not in it.
+dist:
+	@if [ -n "$$(git status --porcelain)" ]; then \
+		echo "make $@: warning: the working tree has uncommitted changes; they are not in the tarball" >&2; fi
+	git archive --format=tar --prefix=devuva-$(VERSION)/ -o devuva-$(VERSION).tar HEAD
+	gzip -9nf devuva-$(VERSION).tar
+	sha256sum devuva-$(VERSION).tar.gz >SHA256SUMS
+	@cat SHA256SUMS
+
 version:
 	@echo $(VERSION)
 
@@ -84,4 +100,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-deb

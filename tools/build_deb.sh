@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the Debian package of this tree (`make deb`, after ./run deb-packages
+# has installed what that needs): dpkg-buildpackage -us -uc -b, its log kept;
+# the packages, .buildinfo and .changes it writes beside the tree moved into
+# build-deb/; then lintian on the .changes, which fails on an error or warning
+# and shows every tag down to the pedantic ones.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=build-deb
+name=$(dpkg-parsechangelog -S Source)_$(dpkg-parsechangelog -S Version)_$(dpkg-architecture -q DEB_BUILD_ARCH)
+changes=$name.changes
+mkdir -p "$out"
+rm -f -- "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo "$out"/*.build
+
+# A verbose build, so that the log shows every compile and link line's flags.
+dpkg-buildpackage -us -uc -b 2>&1 | tee "$out/$name.build"
+
+# The .changes lists the packages and the .buildinfo, all beside the tree.
+files=$(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "../$changes")
+for file in $files; do
+    mv -f -- "../$file" "$out/"
+done
+mv -f -- "../$changes" "$out/"
+echo "make deb: in $out/:" $files "$changes"
+
+lintian --fail-on error,warning --display-info --pedantic "$out/$changes"
