@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -64,6 +65,10 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A write past the file-size limit fails with EFBIG and ends as every
+    // failed write does, instead of killing the program before it can give
+    // the terminal back or remove a cast's temporary file.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The locale says how a text on the command line is encoded.
     devuva::TakeUsersLocale();
     const devuva::CommandLine line = devuva::ParseCommandLine(argc, argv, nl_langinfo(CODESET));

@@ -118,11 +118,12 @@ cast -c missing/run.cast -m 1 -l -x
     e2e_fail "a missing directory: status $status, $err"
 [[ -z $(ls -A "$work") ]] || e2e_fail "a failed cast left $(ls -A "$work")"
 # More than the file size limit allows: the write fails half way (EFBIG, 101)
-# and the old cast stays as it was.
+# and the old cast stays as it was. SIGXFSZ is left at its default action,
+# which would kill a program that did not ignore it.
 echo old >"$work/big.cast"
 set +e
-(cd "$work" && trap '' XFSZ && ulimit -f 32 && exec env -u TERM "$E2E_BINARY" -c big.cast -m 2 -l -x \
-    --frames 2000 </dev/null 2>"$E2E_DIR/err")
+(cd "$work" && exec env -u TERM --default-signal=XFSZ prlimit --fsize=32768 "$E2E_BINARY" \
+    -c big.cast -m 2 -l -x --frames 2000 </dev/null 2>"$E2E_DIR/err")
 status=$?
 set -e
 [[ $status == 101 && $(cat "$E2E_DIR/err") == "devuva: cannot write 'big.cast': File too large" ]] ||

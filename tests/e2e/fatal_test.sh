@@ -1,7 +1,9 @@
 # The fatal I/O error report lands on the restored terminal, and after it a
 # line that says the same for a person: a record that cannot be created
-# because a directory has its name, and one that cannot be deleted at the
-# quit question because it went away during the replay.
+# because a directory has its name, one that cannot be deleted at the quit
+# question because it went away during the replay, and one that grows past
+# the file-size limit (SIGXFSZ at its default action, which would kill a
+# program that did not ignore it).
 source "$(dirname "$0")/lib.sh"
 
 expect_report() {
@@ -29,4 +31,9 @@ e2e_type 0
 e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
 e2e_type n
 expect_report 2 "devuva: cannot delete 'Devuva.pos': No such file or directory"
+
+rm -f "$E2E_DIR/work/Devuva.pos"
+E2E_PREFIX="env --default-signal=XFSZ prlimit --fsize=1024" E2E_ARGS="-m 2 -l -x -d 10" e2e_start
+expect_report 101 "devuva: cannot write 'Devuva.pos': File too large"
+[[ $(stat -c %s "$E2E_DIR/work/Devuva.pos") -le 1024 ]] || e2e_fail "the record passed the limit"
 echo "PASS $E2E_NAME"
