@@ -1,10 +1,12 @@
 // The terminal key decoder over arbitrary bytes and timings. The first byte
 // chooses UTF-8 or not and whether keys are taken after every byte (as the
 // terminal device does) or left to pile up; then every pair is one byte and
-// the milliseconds since the one before. Every byte yields keys or is dropped:
+// the milliseconds since the one before, a byte after none being in the same
+// read as the one before. Every byte yields keys or is dropped:
 // at most an Esc and a character's form a byte, Ctrl-C always the break and never a key, a plain
-// byte met with nothing pending exactly what it stands for, and once time has
-// run out nothing is left waiting.
+// byte met with nothing pending exactly what it stands for (nothing for a LF
+// right after a CR in its read), and once time has run out nothing is left
+// waiting.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,13 +30,14 @@ bool IsKey(const KeyEvent& event) {
 // The events one byte must give when the decoder is waiting for nothing:
 // fixed for every ASCII byte but Esc, and nothing for a byte above 7Fh when
 // the terminal is not UTF-8. Returns false where it depends on what follows.
-bool ExpectedAlone(uint8_t byte, bool utf8, KeyEvent expected[1], std::size_t& count) {
+bool ExpectedAlone(uint8_t byte, bool afterCr, bool utf8, KeyEvent expected[1],
+                   std::size_t& count) {
     count = 0;
     if (byte == 0x1B || (byte >= 0x80 && utf8)) return false;
-    if (byte >= 0x80 || byte == 0) return true;
+    if (byte >= 0x80 || byte == 0 || (byte == '\n' && afterCr)) return true;
     if (byte == kCtrlC) {
         expected[count++] = KeyEvent{true, {}};
-    } else if (byte == '\r' || byte == '\n') {
+    } else if (byte == '\r') {
         expected[count++] = KeyEvent{false, Key{13, 0}};
     } else if (byte == 0x7F || byte == 0x08) {
         expected[count++] = KeyEvent{false, Key{8, 0}};
@@ -61,21 +64,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (!utf8 && !event.isBreak) {
             // Without UTF-8 a character code can only be an ASCII byte as it came.
             FUZZ_CHECK(event.key.code < 0x80);
-            FUZZ_CHECK(event.key.code != kCtrlC && event.key.code != '\n' &&
-                       event.key.code != 0x7F);
+            FUZZ_CHECK(event.key.code != kCtrlC && event.key.code != 0x7F);
         }
         if (event.isBreak) ++breaksSeen;
     };
 
+    uint8_t last = 0;
     for (std::size_t at = 1; at + 1 < size; at += 2) {
         const uint8_t byte = data[at];
-        nowMs += data[at + 1] % 128;
+        const unsigned step = data[at + 1] % 128;
+        nowMs += step;
+        if (step != 0) {
+            decoder.StartRead();
+            last = 0;
+        }
+        const bool afterCr = last == '\r';
+        last = byte;
         if (byte == kCtrlC) ++breaksFed;
         // With nothing waiting, a plain byte stands for itself alone.
         KeyEvent expected[1];
         std::size_t expectedCount = 0;
         const bool idle = !decoder.Deadline() && !decoder.HasEvents();
-        const bool known = idle && ExpectedAlone(byte, utf8, expected, expectedCount);
+        const bool known = idle && ExpectedAlone(byte, afterCr, utf8, expected, expectedCount);
 
         decoder.Feed(byte, nowMs);
         if (const auto deadline = decoder.Deadline()) {

@@ -135,6 +135,10 @@ void KeyDecoder::Timeout(uint64_t nowMs) {
 
 void KeyDecoder::Feed(uint8_t byte, uint64_t nowMs) {
     Timeout(nowMs);
+    const bool afterCr = crLast_;
+    crLast_ = byte == '\r';
+    // A terminal in newline mode sends CR LF for Enter: the LF is part of it.
+    if (byte == '\n' && afterCr) return;
     lastByteMs_ = nowMs;
     switch (state_) {
         case State::kGround:
@@ -192,7 +196,6 @@ void KeyDecoder::Ground(uint8_t byte, uint64_t nowMs) {
             Emit(KeyEvent{true, {}});
             return;
         case '\r':
-        case '\n':
             EmitChar(13);
             return;
         case 0x7F:

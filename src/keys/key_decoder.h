@@ -7,9 +7,11 @@
 // What is understood: printable ASCII as typed; the other characters of the
 // locale's character set as their code page 437 form (console/typed_text.h:
 // the code, or the keys of a transliteration, or nothing), UTF-8 decoded
-// here and any other set through the C library; CR and LF as Enter (13); DEL and
-// BS as Backspace (8); other control codes as themselves, except byte 3
-// (Ctrl-C), which is the break request and never a key. An Esc alone counts
+// here and any other set through the C library; CR as Enter (13), and a LF
+// right after it in the same read as part of it (a terminal in newline mode
+// sends CR LF for Enter); DEL and BS as Backspace (8); other control codes,
+// a lone LF among them (Ctrl-J, 10), as themselves, except byte 3 (Ctrl-C),
+// which is the break request and never a key. An Esc alone counts
 // once kEscapeTimeoutMs pass with nothing after it; Esc followed at once by a
 // letter or digit is Alt with it. Function, cursor and edit keys come as the
 // sequences xterm, tmux, screen, rxvt and the Linux console send: CSI
@@ -47,7 +49,10 @@ class KeyDecoder {
     // codeset: the locale's character set, as nl_langinfo(CODESET) names it.
     explicit KeyDecoder(const char* codeset = "UTF-8");
 
+    // The bytes of one read, one after another; StartRead before the first.
     void Feed(uint8_t byte, uint64_t nowMs);
+    // A new read begins: a LF first in it is not part of an Enter before it.
+    void StartRead() { crLast_ = false; }
     // Lets time pass: an Esc waiting since kEscapeTimeoutMs or more becomes the
     // Esc key, and any other sequence left unfinished is dropped.
     void Timeout(uint64_t nowMs);
@@ -92,6 +97,7 @@ class KeyDecoder {
     CodesetDecoder codeset_;
     State state_ = State::kGround;
     uint64_t lastByteMs_ = 0;
+    bool crLast_ = false;  // the read's last byte so far was a CR
 
     // The sequence being read.
     std::array<uint16_t, kMaxParams> params_{};

@@ -130,6 +130,7 @@ bool TerminalDevice::ReadInput(Keyboard& keyboard) {
     if (got <= 0) EndAsTerminalGone();
     const uint64_t nowMs = ToMs(MonotonicNanos());
     bool any = false;
+    decoder_.StartRead();
     for (ssize_t i = 0; i < got; ++i) {
         decoder_.Feed(bytes[i], nowMs);
         any = Deliver(keyboard) || any;

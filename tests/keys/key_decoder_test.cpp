@@ -36,11 +36,12 @@ std::vector<KeyEvent> Drain(KeyDecoder& decoder) {
     return events;
 }
 
-// All bytes arrive together at 0 ms; then enough time passes for anything
-// left waiting to settle.
+// All bytes arrive together at 0 ms, in one read; then enough time passes
+// for anything left waiting to settle.
 std::vector<KeyEvent> Decode(const std::string& bytes, const char* codeset = "UTF-8") {
     KeyDecoder decoder(codeset);
     std::vector<KeyEvent> events;
+    decoder.StartRead();
     for (char byte : bytes) {
         decoder.Feed(static_cast<uint8_t>(byte), 0);
         for (const KeyEvent& e : Drain(decoder))
@@ -70,13 +71,22 @@ const DecodeCase kPlainKeys[] = {
      .bytes = "aZ0+ ~",
      .want = {Ch('a'), Ch('Z'), Ch('0'), Ch('+'), Ch(' '), Ch('~')}},
     {.name = "EnterAsCr", .bytes = "\r", .want = {Ch(13)}},
-    {.name = "EnterAsLf", .bytes = "\n", .want = {Ch(13)}},
+    // A terminal in newline mode sends CR LF for Enter; a LF alone is Ctrl-J.
+    {.name = "EnterAsCrLf", .bytes = "\r\n", .want = {Ch(13)}},
+    {.name = "CtrlJAlone", .bytes = "\n", .want = {Ch(10)}},
+    {.name = "EntersAsCrLf", .bytes = "\r\n\r\n", .want = {Ch(13), Ch(13)}},
+    {.name = "CrThenEnterAsCrLf", .bytes = "\r\r\n", .want = {Ch(13), Ch(13)}},
+    {.name = "CtrlJThenEnter", .bytes = "\n\r", .want = {Ch(10), Ch(13)}},
+    {.name = "CtrlJAfterEnterAsCrLf", .bytes = "\r\n\n", .want = {Ch(13), Ch(10)}},
+    {.name = "CtrlJAfterAKey", .bytes = "\ra\n", .want = {Ch(13), Ch('a'), Ch(10)}},
+    {.name = "EscThenEnterAsCrLf", .bytes = "\x1b\r\n", .want = {Ch(27), Ch(13)}},
+    {.name = "SequenceEndedByEnterAsCrLf", .bytes = "\x1b[1;5\r\n", .want = {Ch(13)}},
     {.name = "BackspaceAsDel", .bytes = "\x7f", .want = {Ch(8)}},
     {.name = "BackspaceAsBs", .bytes = "\b", .want = {Ch(8)}},
     {.name = "Tab", .bytes = "\t", .want = {Ch(9)}},
     {.name = "CtrlLetters",
-     .bytes = "\x01\x04\x06\x13\x1a",
-     .want = {Ch(1), Ch(4), Ch(6), Ch(19), Ch(26)}},
+     .bytes = "\x01\x04\x06\x0a\x13\x1a",
+     .want = {Ch(1), Ch(4), Ch(6), Ch(10), Ch(19), Ch(26)}},
     {.name = "CtrlCIsTheBreakNotAKey",
      .bytes = "a\x03"
               "b",
@@ -226,6 +236,17 @@ TEST(KeyDecoder, OtherCharacterSetsDecodeToTheirForms) {
     EXPECT_EQ(Decode("\x1b\xe9x", "ISO-8859-2"), std::vector<KeyEvent>{Ch('x')});
     EXPECT_EQ(Decode("\xa3\xc1\xc6\xfcx\xa4", "EUC-JP"), (std::vector<KeyEvent>{Ch('A'), Ch('x')}));
     EXPECT_EQ(Decode("\xa4\x1b[A", "EUC-JP"), std::vector<KeyEvent>{Sc(0x48)});
+}
+
+// Only a LF in the same read as its CR is part of the Enter: one that starts
+// the next read is Ctrl-J.
+TEST(KeyDecoder, LfOfTheNextReadIsCtrlJ) {
+    KeyDecoder decoder;
+    decoder.StartRead();
+    decoder.Feed('\r', 0);
+    decoder.StartRead();
+    decoder.Feed('\n', 0);
+    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{Ch(13), Ch(10)}));
 }
 
 // The Esc key counts once 50 ms pass without a follower; within the wait the
