@@ -1,5 +1,7 @@
-// The terminfo entry is named, never taken from TERM, and the size is the
-// screen's 80x25 whatever the entry says. Glyphs are UTF-8 whatever the
+// The terminfo entry is named, never taken from TERM, and read from the
+// terminal library's own directories, never the user's, so the same run
+// gives the same cast on every machine; the size is the screen's 80x25
+// whatever the entry says. Glyphs are UTF-8 whatever the
 // locale: the cast says what its terminal is, the locale of the machine that
 // writes it does not matter.
 #include "terminal/cast_device.h"
@@ -15,7 +17,7 @@ CastDevice::CastDevice(AsciicastFile& cast, uint64_t frames)
     : cast_(cast),
       frames_(frames),
       time_(LocalTimeOfDay()),
-      caps_(LoadCapabilities(kTerm, -1, true)),
+      caps_(LoadCapabilities(kTerm, -1, true, EntrySearch::kInstalled)),
       writer_(caps_, {Screen::kColumns, Screen::kRows}) {}
 
 void CastDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {

@@ -154,14 +154,17 @@ TerminalCapabilities ReadEntry(bool utf8) {
 
 }  // namespace
 
-TerminalCapabilities LoadCapabilities(const char* term, int fd, bool glyphsInUtf8) {
+TerminalCapabilities LoadCapabilities(const char* term, int fd, bool glyphsInUtf8,
+                                      EntrySearch search) {
     if (term == nullptr || *term == '\0') throw TerminalError("TERM is not set");
-    switch (terminfo::Load(term, fd)) {
+    const bool installed = search == EntrySearch::kInstalled;
+    switch (installed ? terminfo::LoadInstalled(term) : terminfo::Load(term, fd)) {
         case terminfo::Loaded::kYes:
             break;
         case terminfo::Loaded::kUnknownType:
-            throw TerminalError(std::string("unknown terminal type \"") + term +
-                                "\" (no terminfo entry)");
+            throw TerminalError(
+                std::string("unknown terminal type \"") + term +
+                (installed ? "\" (no terminfo entry installed)" : "\" (no terminfo entry)"));
         case terminfo::Loaded::kNoDatabase:
             throw TerminalError("cannot read the terminfo database");
     }

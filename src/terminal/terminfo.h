@@ -11,6 +11,11 @@ enum class Loaded { kYes, kUnknownType, kNoDatabase };
 // Makes the entry of terminal type term the one in force; fd is the terminal
 // it is for (any descriptor, or -1).
 Loaded Load(const char* term, int fd);
+// As Load, for no terminal, from the directories the terminal library was
+// built with alone: the user's own entries (TERMINFO, TERMINFO_DIRS,
+// ~/.terminfo, and a termcap's TERMCAP and TERMPATH) are set aside for the
+// call and put back after it.
+Loaded LoadInstalled(const char* term);
 // Lets the entry in force go.
 void Release();
 

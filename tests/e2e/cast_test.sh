@@ -95,6 +95,20 @@ assert events[0][2].startswith("\x1b[?25l"), "the first event does not hide the 
 assert "\x1b[2J" in events[0][2], "the first event does not clear the screen"
 PY
 
+# The cast's terminal is the installed xterm-256color, whatever the user's
+# own terminfo places hold: one there that cannot place the cursor changes
+# not a byte of the same replay's cast.
+mkdir -p "$E2E_DIR/users/home"
+printf 'xterm-256color|an xterm that cannot place the cursor,\n\tclear=\\E[H\\E[2J,\n' \
+    >"$E2E_DIR/users/stripped.src"
+(cd "$E2E_DIR/users" && HOME=$PWD tic -o terminfo stripped.src && HOME=$PWD tic -o home/.terminfo stripped.src) ||
+    e2e_fail "tic could not compile the stripped entry"
+users=$E2E_DIR/users
+TERMINFO=$users/terminfo TERMINFO_DIRS=$users/terminfo HOME=$users/home cast -c users.cast "${options[@]}"
+[[ $status == 0 && -z $err ]] || e2e_fail "a cast beside the user's own entry: status $status, $err"
+cmp "$work/replay.cast" "$work/users.cast" || e2e_fail "the user's own entry changed the cast"
+rm -f "$work/users.cast"
+
 # A message with accents, quotes, a backslash and an escape sequence's
 # bytes: the JSON parses, and the title is the command line with the
 # message as the screen shows it.

@@ -49,5 +49,58 @@ TEST(LoadCapabilities, RefusesATerminalThatCannotPlaceTheCursorOrClear) {
     unsetenv("TERMINFO");
 }
 
+// The installed entry is read whatever the user's own places hold: here an
+// xterm-256color that cannot place the cursor, in each of them.
+TEST(LoadCapabilities, InstalledEntryWhateverTheUsersOwnPlacesHold) {
+    const TerminalCapabilities reference = LoadCapabilities("xterm-256color", -1, true);
+    TempDir dir;
+    WriteFile("stripped.src",
+              "xterm-256color|an xterm that cannot place the cursor,\n"
+              "\tclear=\\E[H\\E[2J,\n");
+    // tic writes to ~/.terminfo where it cannot make the directory it is
+    // given: that stays in the test's own directory too.
+    ASSERT_EQ(std::system("mkdir home && export HOME=\"$PWD\" && tic -o terminfo stripped.src && "
+                          "tic -o home/.terminfo stripped.src"),
+              0);
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    const std::string terminfo = (dir.path() / "terminfo").string();
+    const std::string users = (dir.path() / "home").string();
+    setenv("TERMINFO", terminfo.c_str(), 1);
+    setenv("TERMINFO_DIRS", terminfo.c_str(), 1);
+    setenv("HOME", users.c_str(), 1);
+
+    std::string refusal;
+    try {
+        LoadCapabilities("xterm-256color", -1, true);
+    } catch (const TerminalError& error) {
+        refusal = error.what();
+    }
+    EXPECT_EQ(refusal, "terminal 'xterm-256color' cannot place the cursor");
+    const TerminalCapabilities installed =
+        LoadCapabilities("xterm-256color", -1, true, EntrySearch::kInstalled);
+    EXPECT_EQ(installed.cup, reference.cup);
+    EXPECT_EQ(installed.GiveBack(), reference.GiveBack());
+    refusal.clear();
+    try {
+        LoadCapabilities("no-such-terminal", -1, true, EntrySearch::kInstalled);
+    } catch (const TerminalError& error) {
+        refusal = error.what();
+    }
+    EXPECT_EQ(refusal, "unknown terminal type \"no-such-terminal\" (no terminfo entry installed)");
+    // The user's places are as they were.
+    EXPECT_EQ(std::getenv("TERMINFO"), terminfo);
+    EXPECT_EQ(std::getenv("TERMINFO_DIRS"), terminfo);
+    EXPECT_EQ(std::getenv("HOME"), users);
+
+    unsetenv("TERMINFO");
+    unsetenv("TERMINFO_DIRS");
+    if (home != nullptr) {
+        setenv("HOME", savedHome.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
+}
+
 }  // namespace
 }  // namespace devuva
