@@ -6,7 +6,7 @@
 _devuva() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options='-m --mode -l --live -r --replay -x --cross -t --text -f --record
-        -d --delay -s --saver -c --cast --frames -h --help -V --version'
+        -d --delay -s --saver -k --keep-inside -c --cast --frames -h --help -V --version'
     case $prev in
         -m | --mode)
             mapfile -t COMPREPLY < <(compgen -W '0 1 2 3' -- "$cur")

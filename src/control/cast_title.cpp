@@ -54,6 +54,7 @@ std::string CastTitle(const RunSettings& settings) {
             AppendUtf8(text, Cp437Glyph(static_cast<uint8_t>(code)));
         title += " -t " + ShellWord(text);
     }
+    if (settings.keepInside) title += " -k";
     if (settings.recordName != RunSettings{}.recordName)
         title += " -f " + ShellWord(settings.recordName);
     if (settings.delayMs != kFrameMs) title += " -d " + std::to_string(settings.delayMs);

@@ -59,6 +59,10 @@ constexpr std::array kOptions = {
               Synopsis::kOwn},
     OptionRow{'s', "saver", nullptr,
               "any key ends the run at once, the record kept (exit status 0)", Synopsis::kOwn},
+    OptionRow{'k', "keep-inside", nullptr,
+              "keep the item on the screen: a live run's text stays in columns 1 to 79 and rows "
+              "1 to 24, a message drawn from its position without being shifted; not with -r",
+              Synopsis::kOwn},
     OptionRow{'c', "cast", "FILE",
               "write the run to FILE as an asciicast, at once and without a terminal; every "
               "question answered, not with -s",
@@ -189,7 +193,7 @@ class Reader {
     const char* codeset_;
     CommandLine result_;
     std::optional<uint32_t> frames_;
-    std::string saverGiven_, castGiven_;
+    std::string saverGiven_, castGiven_, keepGiven_;
     std::string runGiven_, itemGiven_;
     int runId_ = 0, itemId_ = 0;
 };
@@ -197,7 +201,9 @@ class Reader {
 void Reader::CheckTogether() {
     const std::optional<CastRequest>& cast = result_.cast;
     const Preset& preset = result_.settings.preset;
-    if (frames_ && !(cast && preset.replay == false)) {
+    if (!keepGiven_.empty() && preset.replay == true) {
+        Fail(Quoted(keepGiven_) + " and " + Quoted(runGiven_) + " cannot be given together");
+    } else if (frames_ && !(cast && preset.replay == false)) {
         Fail("'--frames' is the length of a live run written as a cast: it needs -l and -c");
     } else if (cast && !preset.Complete()) {
         Fail("a cast needs every question answered: -m, then -l or -r, then -x or -t");
@@ -251,6 +257,10 @@ bool Reader::Apply(const OptionRow& option, bool asLong, const char* value) {
         case 's':
             settings.saver = true;
             saverGiven_ = Spelling(option, asLong);
+            return true;
+        case 'k':
+            settings.keepInside = true;
+            keepGiven_ = Spelling(option, asLong);
             return true;
         case 'c':
             if (*value == '\0') return Fail(name + " takes a file name, not an empty one");

@@ -42,8 +42,9 @@ void DrawFrame(SaverState& state, Console& console, Random& random, const RunSet
     Item& item = state.item;
     ApplyColourMode(state.colouring, console, random);
     // A message is centred on the position by moving the position itself, every
-    // frame, so a message drifts left by half its length a frame.
-    if (!state.replaying && state.lastKey != '0') {
+    // frame, so a message drifts left by half its length a frame. Kept inside,
+    // the position is where the text starts.
+    if (!state.replaying && state.lastKey != '0' && !settings.keepInside) {
         const long double half = static_cast<long double>(state.shownText.length) / 2.0L;
         item.posX = static_cast<uint8_t>(item.posX - RoundNearest(half));
     }
@@ -57,7 +58,10 @@ void DrawFrame(SaverState& state, Console& console, Random& random, const RunSet
     if (!state.replaying) AppendPosition(state.record, item.posX, item.posY);
     console.WriteText(state.shownText.View());
     DrawStatus(state, state.banner, console);
-    if (!state.replaying) {
+    if (!state.replaying && settings.keepInside) {
+        KeepInField(item, random, FieldFor(state.shownText.length));
+        StepOnce(item);
+    } else if (!state.replaying) {
         StepOnce(item);
         KeepInside(item, random);
     } else if (RecordAtEnd(state.record)) {

@@ -29,7 +29,8 @@ struct RunSettings {
     Preset preset;
     std::string recordName = "Devuva.pos";
     uint16_t delayMs = kFrameMs;
-    bool saver = false;  // any key ends the run as the quit question's "a" does
+    bool saver = false;       // any key ends the run as the quit question's "a" does
+    bool keepInside = false;  // a live run's text never leaves the screen, and is not shifted
 };
 
 }  // namespace devuva

@@ -21,6 +21,8 @@ namespace {
     if (!state.replaying) CreateRecord(state.record);
     SeedRandom(random, console.device().Now());
     PickStart(state.item, random);
+    if (settings.keepInside && !state.replaying)
+        PutInField(state.item, FieldFor(state.shownText.length));
     state.colouring.colour = palette::kLightGrey;
     if (state.replaying) CountRecordLines(state.record, state.progress);
     RunFrameLoop(state, console, random, settings);

@@ -1,5 +1,8 @@
 #include "motion/motion.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace devuva {
 
 namespace {
@@ -20,22 +23,57 @@ constexpr Heading kHeadings[8] = {
     {-1, -1},  // 7 up and left
 };
 
-bool OneOf(uint8_t direction, uint8_t a, uint8_t b, uint8_t c) {
-    return direction == a || direction == b || direction == c;
+// The screen the field lies on, and the row the replay's bar keeps.
+constexpr std::size_t kColumns = 80;
+constexpr std::size_t kRows = 25;
+
+// A set of directions, one bit each.
+using Directions = uint8_t;
+
+constexpr Directions Of(std::initializer_list<uint8_t> codes) {
+    Directions set = 0;
+    for (uint8_t code : codes)
+        set = static_cast<Directions>(set | (1u << code));
+    return set;
 }
 
-// Draws at least once, then again while the direction is one of a, b, c.
-void RedrawWhileOneOf(Item& item, Random& random, uint8_t a, uint8_t b, uint8_t c) {
-    do {
-        PickDirection(item, random);
-    } while (OneOf(item.direction, a, b, c));
+constexpr Directions kLeftward = Of({5, 6, 7});
+constexpr Directions kRightward = Of({1, 2, 3});
+constexpr Directions kUpward = Of({0, 1, 7});
+constexpr Directions kDownward = Of({3, 4, 5});
+
+bool In(uint8_t direction, Directions set) {
+    return direction < 8 && (set >> direction & 1u) != 0;
 }
 
-// Draws at least once, then again until the direction is one of a, b, c.
-void RedrawUntilOneOf(Item& item, Random& random, uint8_t a, uint8_t b, uint8_t c) {
+// Draws at least once, then again while the direction is in the set.
+void RedrawWhileIn(Item& item, Random& random, Directions set) {
     do {
         PickDirection(item, random);
-    } while (!OneOf(item.direction, a, b, c));
+    } while (In(item.direction, set));
+}
+
+// Draws at least once, then again until the direction is in the set.
+void RedrawUntilIn(Item& item, Random& random, Directions set) {
+    do {
+        PickDirection(item, random);
+    } while (!In(item.direction, set));
+}
+
+// Checks 3 to 10 of the border rules, on a field at least two columns wide.
+void TurnAtEdges(Item& item, Random& random, const Field& field) {
+    const bool left = item.posX == field.left;
+    const bool right = item.posX == field.right;
+    const bool top = item.posY == field.top;
+    const bool bottom = item.posY == field.bottom;
+    if (left) RedrawWhileIn(item, random, kLeftward);
+    if (right) RedrawWhileIn(item, random, kRightward);
+    if (top) RedrawWhileIn(item, random, kUpward);
+    if (bottom) RedrawWhileIn(item, random, kDownward);
+    if (top && left) RedrawUntilIn(item, random, Of({2, 3, 4}));
+    if (top && right) RedrawUntilIn(item, random, Of({4, 5, 6}));
+    if (bottom && left) RedrawUntilIn(item, random, Of({0, 1, 2}));
+    if (bottom && right) RedrawUntilIn(item, random, Of({0, 6, 7}));
 }
 
 }  // namespace
@@ -62,14 +100,35 @@ void StepOnce(Item& item) {
 void KeepInside(Item& item, Random& random) {
     if (item.posX == 0) item.posX = 1;
     if (item.posY == 0) item.posY = 1;
-    if (item.posX == 1) RedrawWhileOneOf(item, random, 5, 6, 7);
-    if (item.posX == 79) RedrawWhileOneOf(item, random, 1, 2, 3);
-    if (item.posY == 1) RedrawWhileOneOf(item, random, 0, 1, 7);
-    if (item.posY == 24) RedrawWhileOneOf(item, random, 3, 4, 5);
-    if (item.posY == 1 && item.posX == 1) RedrawUntilOneOf(item, random, 2, 3, 4);
-    if (item.posY == 1 && item.posX == 79) RedrawUntilOneOf(item, random, 4, 5, 6);
-    if (item.posY == 24 && item.posX == 1) RedrawUntilOneOf(item, random, 0, 1, 2);
-    if (item.posY == 24 && item.posX == 79) RedrawUntilOneOf(item, random, 0, 6, 7);
+    TurnAtEdges(item, random, Field{.left = 1, .right = 79, .top = 1, .bottom = 24});
+}
+
+Field FieldFor(std::size_t length) {
+    const std::size_t cells = std::max<std::size_t>(length, 1);
+    Field field{.left = 1, .right = 1, .top = 1, .bottom = kRows - 1};
+    // Every cell left of the last column while the text fits there.
+    if (cells <= kColumns - 2) field.right = static_cast<uint8_t>(kColumns - cells);
+    // A text longer than a row wraps onto the row below its start.
+    if (cells > kColumns) field.bottom = kRows - 2;
+    return field;
+}
+
+void PutInField(Item& item, const Field& field) {
+    item.posX = std::clamp(item.posX, field.left, field.right);
+    item.posY = std::clamp(item.posY, field.top, field.bottom);
+}
+
+void KeepInField(Item& item, Random& random, const Field& field) {
+    PutInField(item, field);
+    if (field.left != field.right) {
+        TurnAtEdges(item, random, field);
+    } else if (item.posY == field.top) {
+        RedrawUntilIn(item, random, Of({4}));
+    } else if (item.posY == field.bottom) {
+        RedrawUntilIn(item, random, Of({0}));
+    } else {
+        RedrawUntilIn(item, random, Of({0, 4}));
+    }
 }
 
 }  // namespace devuva

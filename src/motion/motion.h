@@ -4,7 +4,13 @@
 // columns 1-79 and rows 1-24, and only the values 0, 1 and 79 of the column
 // and 0, 1 and 24 of the row trigger them, so an item carried past the field
 // by a run's first step wanders on outside it until it comes back.
+//
+// Kept inside, the same checks run before each step instead of after it,
+// against a field that depends on the text's length, so every cell of the
+// text stays on the screen.
 #pragma once
+
+#include <cstddef>
 
 #include "runtime/random.h"
 #include "state/saver_state.h"
@@ -19,5 +25,25 @@ void PickDirection(Item& item, Random& random);
 void StepOnce(Item& item);
 // The ten border checks, in order.
 void KeepInside(Item& item, Random& random);
+
+// The start positions from which every cell of a text lies on the screen
+// above its last row, and, for a text that fits, left of its last column.
+struct Field {
+    uint8_t left, right, top, bottom;
+    bool operator==(const Field&) const = default;
+};
+
+// The field of a text of `length` characters; the "X" and the empty message
+// take one cell. A text of 79 or more starts in column 1, and one that wraps
+// onto a second row starts a row higher.
+Field FieldFor(std::size_t length);
+// A position outside the field goes to the field's nearest cell; nothing is drawn.
+void PutInField(Item& item, const Field& field);
+// The border checks against the field's edges, made before a step so that
+// the step stays inside it: the position put in the field, then the ten
+// checks with the field's edges for 1, 79, 1 and 24. A field one column wide
+// has one check instead: redraw until the direction is up or down, down on
+// its first row, up on its last.
+void KeepInField(Item& item, Random& random, const Field& field);
 
 }  // namespace devuva

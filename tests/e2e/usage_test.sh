@@ -51,6 +51,8 @@ cases=(
     "-l|-r|'-l' and '-r' cannot be given together"
     "--replay|-l|'--replay' and '-l' cannot be given together"
     "-x|-t|Hi|'-x' and '-t' cannot be given together"
+    "-k|-r|'-k' and '-r' cannot be given together"
+    "--replay|-m1|--keep-inside|'--keep-inside' and '--replay' cannot be given together"
     "-f||'-f' takes a file name, not an empty one"
     "-t|${long_text}b|the text of '-t' is 127 characters long, more than the 126 the message prompt takes"
     "-t|${euro_text}|the text of '-t' is 127 characters long, more than the 126 the message prompt takes"
@@ -89,11 +91,11 @@ run -t "$(printf 'a%.0s' {1..123})€"
 # --help lists every option; -h and -V answer as soon as they are read.
 run --help
 [[ $status == 0 && -z $err ]] || fail "--help: status $status, $err"
-[[ $(head -2 <<<"$out") == "Usage: devuva [-m N] [-l | -r] [-x | -t TEXT] [-f FILE] [-d MS] [-s]
+[[ $(head -2 <<<"$out") == "Usage: devuva [-m N] [-l | -r] [-x | -t TEXT] [-f FILE] [-d MS] [-s] [-k]
               [-c FILE [--frames N]]" ]] ||
     fail "--help synopsis: $(head -2 <<<"$out")"
 for option in -m,--mode -l,--live -r,--replay -x,--cross -t,--text -f,--record -d,--delay \
-    -s,--saver -c,--cast -h,--help -V,--version; do
+    -s,--saver -k,--keep-inside -c,--cast -h,--help -V,--version; do
     grep -qE "^  ${option%,*}, ${option#*,}( |$)" <<<"$out" || fail "--help does not list $option"
 done
 grep -qE "^      --frames N " <<<"$out" || fail "--help does not list --frames"

@@ -189,5 +189,192 @@ TEST(PickDirection, DrawsDirectionThenRunLength) {
     EXPECT_EQ(state.item.runLength, runLength);
 }
 
+// The field a text keeps to: every cell of the text in columns 1-79 (the
+// whole row for a text of 80) and rows 1-24.
+struct FieldCase {
+    std::size_t length;
+    Field field;
+};
+
+TEST(FieldFor, KeepsEveryCellOfTheTextOnTheScreen) {
+    const FieldCase cases[] = {
+        {0, {1, 79, 1, 24}},  {1, {1, 79, 1, 24}},  {2, {1, 78, 1, 24}},  {3, {1, 77, 1, 24}},
+        {20, {1, 60, 1, 24}}, {78, {1, 2, 1, 24}},  {79, {1, 1, 1, 24}},  {80, {1, 1, 1, 24}},
+        {81, {1, 1, 1, 23}},  {126, {1, 1, 1, 23}}, {255, {1, 1, 1, 23}},
+    };
+    for (const FieldCase& c : cases) {
+        const Field field = FieldFor(c.length);
+        EXPECT_EQ(field, c.field) << "length " << c.length << ": " << +field.left << "-"
+                                  << +field.right << " x " << +field.top << "-" << +field.bottom;
+    }
+}
+
+// Kept in a field, the checks come before the step: given a position and a
+// direction, the directions that can come out over many seeds, and the
+// position after the step, which must lie in the field.
+struct FieldBorderCase {
+    const char* name;
+    std::size_t length;
+    Spot from;
+    uint8_t direction;
+    Spot at;             // after the checks
+    Directions allowed;  // empty: nothing drawn, the direction kept
+    friend void PrintTo(const FieldBorderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FieldBorders : public testing::TestWithParam<FieldBorderCase> {};
+
+TEST_P(FieldBorders, TurnTheItemBeforeItsStepLeavesTheField) {
+    const FieldBorderCase& c = GetParam();
+    const Field field = FieldFor(c.length);
+    Directions seen;
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        Item item{.posX = c.from.x, .posY = c.from.y, .direction = c.direction, .runLength = 99};
+        Random random{seed * 2654435761u};
+        KeepInField(item, random, field);
+        ASSERT_EQ(item.posX, c.at.x) << "seed " << seed;
+        ASSERT_EQ(item.posY, c.at.y) << "seed " << seed;
+        if (c.allowed.empty()) {
+            ASSERT_EQ(item.direction, c.direction);
+            ASSERT_EQ(item.runLength, 99) << "nothing may be drawn";
+        } else {
+            ASSERT_NE(item.runLength, 99) << "at least one draw";
+            ASSERT_TRUE(c.allowed.count(item.direction)) << int(item.direction);
+            seen.insert(item.direction);
+        }
+        StepOnce(item);
+        ASSERT_GE(item.posX, field.left) << "seed " << seed;
+        ASSERT_LE(item.posX, field.right) << "seed " << seed;
+        ASSERT_GE(item.posY, field.top) << "seed " << seed;
+        ASSERT_LE(item.posY, field.bottom) << "seed " << seed;
+    }
+    EXPECT_EQ(seen, c.allowed) << "every allowed direction should come out for some seed";
+}
+
+const FieldBorderCase kFieldBorders[] = {
+    {.name = "LastColumnRightwardDrawn",
+     .length = 1,
+     .from = {79, 10},
+     .direction = 2,
+     .at = {79, 10},
+     .allowed = {0, 4, 5, 6, 7}},
+    {.name = "TwoCharactersMovingRightStopAt78",
+     .length = 2,
+     .from = {78, 10},
+     .direction = 2,
+     .at = {78, 10},
+     .allowed = {0, 4, 5, 6, 7}},
+    {.name = "LastRowDownwardDrawn",
+     .length = 1,
+     .from = {40, 24},
+     .direction = 4,
+     .at = {40, 24},
+     .allowed = {0, 1, 2, 6, 7}},
+    {.name = "TopLeftCorner",
+     .length = 1,
+     .from = {1, 1},
+     .direction = 7,
+     .at = {1, 1},
+     .allowed = {2, 3, 4}},
+    {.name = "MessageBottomRightCorner",
+     .length = 20,
+     .from = {60, 24},
+     .direction = 3,
+     .at = {60, 24},
+     .allowed = {0, 6, 7}},
+    {.name = "Middle",
+     .length = 20,
+     .from = {30, 12},
+     .direction = 5,
+     .at = {30, 12},
+     .allowed = {}},
+    {.name = "InsideTheLastColumnOfTheFullField",
+     .length = 20,
+     .from = {61, 12},
+     .direction = 5,
+     .at = {60, 12},
+     .allowed = {0, 4, 5, 6, 7}},
+    {.name = "OutsideGoesToTheNearestCorner",
+     .length = 20,
+     .from = {75, 25},
+     .direction = 2,
+     .at = {60, 24},
+     .allowed = {0, 6, 7}},
+    {.name = "ZeroGoesToTheFirstCell",
+     .length = 1,
+     .from = {0, 0},
+     .direction = 0,
+     .at = {1, 1},
+     .allowed = {2, 3, 4}},
+    {.name = "OneColumnUpOrDown",
+     .length = 79,
+     .from = {1, 12},
+     .direction = 2,
+     .at = {1, 12},
+     .allowed = {0, 4}},
+    {.name = "OneColumnFirstRow",
+     .length = 80,
+     .from = {1, 1},
+     .direction = 0,
+     .at = {1, 1},
+     .allowed = {4}},
+    {.name = "OneColumnLastRow",
+     .length = 79,
+     .from = {1, 24},
+     .direction = 4,
+     .at = {1, 24},
+     .allowed = {0}},
+    {.name = "WrappingTextLastRowIs23",
+     .length = 126,
+     .from = {1, 23},
+     .direction = 3,
+     .at = {1, 23},
+     .allowed = {0}},
+    {.name = "WrappingTextPutOnItsField",
+     .length = 126,
+     .from = {40, 24},
+     .direction = 4,
+     .at = {1, 23},
+     .allowed = {0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FieldBorders, testing::ValuesIn(kFieldBorders),
+                         testing_support::CaseName());
+
+TEST(PutInField, MovesOnlyWhatLiesOutsideAndDrawsNothing) {
+    const Field field = FieldFor(20);  // columns 1-60, rows 1-24
+    const Spot cases[][2] = {
+        {{30, 12}, {30, 12}}, {{61, 12}, {60, 12}}, {{79, 24}, {60, 24}}, {{60, 1}, {60, 1}}};
+    for (const auto& [from, to] : cases) {
+        Item item{.posX = from.x, .posY = from.y, .direction = 3, .runLength = 7};
+        PutInField(item, field);
+        EXPECT_EQ(item.posX, to.x) << +from.x << "," << +from.y;
+        EXPECT_EQ(item.posY, to.y) << +from.x << "," << +from.y;
+        EXPECT_EQ(item.direction, 3);
+        EXPECT_EQ(item.runLength, 7);
+    }
+}
+
+// The checks the old field makes after a step are the ones a field of the
+// "X" makes: kept inside, the same position and direction give the same
+// draws.
+TEST(KeepInField, TheFieldOfTheCrossTurnsAsTheBorderRulesDo) {
+    const Spot spots[] = {{1, 10}, {79, 10}, {40, 1},  {40, 24}, {1, 1},
+                          {79, 1}, {1, 24},  {79, 24}, {40, 12}};
+    for (const Spot spot : spots) {
+        for (uint8_t direction = 0; direction < 8; ++direction) {
+            Item plain{.posX = spot.x, .posY = spot.y, .direction = direction};
+            Item kept = plain;
+            Random plainRandom{12345u + direction};
+            Random keptRandom = plainRandom;
+            KeepInside(plain, plainRandom);
+            KeepInField(kept, keptRandom, FieldFor(1));
+            EXPECT_EQ(kept.direction, plain.direction) << +spot.x << "," << +spot.y;
+            EXPECT_EQ(kept.runLength, plain.runLength) << +spot.x << "," << +spot.y;
+            EXPECT_EQ(keptRandom.seed, plainRandom.seed) << +spot.x << "," << +spot.y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace devuva
