@@ -57,14 +57,15 @@ void BM_CountRecordLines(benchmark::State& bench) {
     const double wc = WcSeconds(kRecordName);
     const double wcEmpty = WcSeconds("/dev/null");
     SaverState state;
-    BindRecord(state.record);
+    Record record;
+    BindRecord(record);
     const long rssBefore = PeakRssKib();
     Clock::duration counting{};
     for (auto _ : bench) {
         const auto start = Clock::now();
-        CountRecordLines(state.record, state.progress);
+        CountRecordLines(record, state.progress);
         counting += Clock::now() - start;
-        CloseRecord(state.record);
+        CloseRecord(record);
         benchmark::DoNotOptimize(state.progress.recordLines);
     }
     if (static_cast<uint64_t>(state.progress.recordLines) != 2 * frames) {

@@ -26,14 +26,15 @@ struct LiveRun {
     ScriptedDevice device;
     Console console{device};
     SaverState state;
+    Record record;
     Random random;
 
     LiveRun(uint8_t mode, std::string_view text) {
         state.colouring.colourMode = mode;
         state.lastKey = text == "X" ? '0' : '1';
         state.shownText.Assign(text);
-        BindRecord(state.record);
-        CreateRecord(state.record);
+        BindRecord(record);
+        CreateRecord(record);
         SeedRandom(random, kSeedTime);
         PickStart(state.item, random);
         state.colouring.colour = 7;
@@ -48,7 +49,7 @@ struct LiveRun {
             state.item.stepIndex = 0;
         }
         ++state.item.stepIndex;
-        DrawFrame(state, console, random);
+        DrawFrame(state, record, console, random);
     }
 };
 
@@ -58,7 +59,7 @@ void LiveFrame(benchmark::State& bench, uint8_t mode, std::string_view text) {
         run.Frame();
         benchmark::DoNotOptimize(run.device.shown);
     }
-    CloseRecord(run.state.record);
+    CloseRecord(run.record);
     bench.SetItemsProcessed(bench.iterations());
 }
 
@@ -80,31 +81,32 @@ void BM_FrameReplay(benchmark::State& bench) {
     ScriptedDevice device;
     Console console{device};
     SaverState state;
+    Record record;
     Random random;
     state.colouring.colourMode = 0;
     state.lastKey = '0';
     state.shownText.Assign("X");
     state.replaying = true;
-    BindRecord(state.record);
-    OpenRecord(state.record);
+    BindRecord(record);
+    OpenRecord(record);
     SeedRandom(random, kSeedTime);
     PickStart(state.item, random);
     state.colouring.colour = 7;
-    CountRecordLines(state.record, state.progress);
+    CountRecordLines(record, state.progress);
     state.item.runLength = 1;
     state.item.stepIndex = 1;
     for (auto _ : bench) {
         try {
-            DrawFrame(state, console, random);
+            DrawFrame(state, record, console, random);
         } catch (const ScriptExhausted&) {
             bench.PauseTiming();
-            OpenRecord(state.record);
+            OpenRecord(record);
             state.progress.framesPlayed = 0;
             bench.ResumeTiming();
         }
         benchmark::DoNotOptimize(device.shown);
     }
-    CloseRecord(state.record);
+    CloseRecord(record);
     bench.SetItemsProcessed(bench.iterations());
 }
 BENCHMARK(BM_FrameReplay);

@@ -31,12 +31,13 @@ std::vector<Screen> LiveScreens(uint8_t mode) {
     ScriptedDevice device;
     Console console{device};
     SaverState state;
+    Record record;
     Random random;
     state.colouring.colourMode = mode;
     state.lastKey = '0';
     state.shownText.Assign("X");
-    BindRecord(state.record);
-    CreateRecord(state.record);
+    BindRecord(record);
+    CreateRecord(record);
     SeedRandom(random, {12, 34, 56, 78});
     PickStart(state.item, random);
     state.colouring.colour = 7;
@@ -47,12 +48,12 @@ std::vector<Screen> LiveScreens(uint8_t mode) {
         } while (state.item.runLength == 0);
         const uint8_t frames = state.item.runLength;
         for (state.item.stepIndex = 1; screens.size() < kFrames; ++state.item.stepIndex) {
-            DrawFrame(state, console, random);
+            DrawFrame(state, record, console, random);
             screens.push_back(device.shown);
             if (state.item.stepIndex == frames) break;
         }
     }
-    CloseRecord(state.record);
+    CloseRecord(record);
     return screens;
 }
 

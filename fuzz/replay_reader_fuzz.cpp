@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     device.Type("0\r0").TypeAt(keyAtMs, " ").StopAt(keyAtMs + 10 * devuva::kFrameMs);
     Console console(device);
     SaverState state;
+    Record positions;
     Random random;
     ProgramEnd end;
     try {
-        end = RunSaver(state, console, random);
+        end = RunSaver(state, positions, console, random);
     } catch (const ScriptExhausted&) {
         fuzz::Broken("the replay ran on past its record", __FILE__, __LINE__);
     }

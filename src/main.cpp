@@ -15,6 +15,7 @@
 #include "control/replay_refusal.h"
 #include "control/saver.h"
 #include "file/asciicast_file.h"
+#include "record/record.h"
 #include "runtime/users_locale.h"
 #include "terminal/cast_device.h"
 #include "terminal/terminal_device.h"
@@ -33,7 +34,7 @@ int SayGoodbye(const devuva::ProgramEnd& end) {
 // The run rendered into the cast, which gets its name only once it is whole
 // and the run ended well; else it is dropped and the run's ending stands.
 int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& settings,
-              devuva::SaverState& state, devuva::Random& random) {
+              devuva::SaverState& state, devuva::Record& record, devuva::Random& random) {
     const auto cannotWrite = [&](const devuva::AsciicastFile& cast, int status) {
         std::fprintf(stderr, "devuva: cannot write '%s': %s\n", request.file.c_str(),
                      cast.reason().c_str());
@@ -49,7 +50,7 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
         // A replay ends where it would wait for a key.
         devuva::CastDevice device(cast, *settings.preset.replay ? 0 : request.frames);
         devuva::Console console(device);
-        end = devuva::RunSaver(state, console, random, settings);
+        end = devuva::RunSaver(state, record, console, random, settings);
     } catch (const devuva::TerminalError& error) {
         std::fprintf(stderr, "devuva: %s\n", error.what());
         return 1;
@@ -85,14 +86,16 @@ int main(int argc, char* argv[]) {
         case devuva::CommandLine::Action::kRun:
             break;
     }
-    if (const auto refusal = devuva::RefuseUnreadableReplay(line.settings)) {
+    // Zero when the program starts, as the saver relies on; the record's read
+    // buffer is never paged in where it is not read.
+    static devuva::SaverState state;
+    static devuva::Record record;
+    static devuva::Random random;
+    if (const auto refusal = devuva::RefuseUnreadableReplay(line.settings, record)) {
         std::fputs(refusal->complaint.c_str(), stderr);
         return refusal->status;
     }
-    // Zero when the program starts, as the saver relies on.
-    static devuva::SaverState state;
-    static devuva::Random random;
-    if (line.cast) return WriteCast(*line.cast, line.settings, state, random);
+    if (line.cast) return WriteCast(*line.cast, line.settings, state, record, random);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fputs("devuva: standard input and output must be a terminal\n", stderr);
         return 1;
@@ -102,7 +105,7 @@ int main(int argc, char* argv[]) {
     try {
         devuva::TerminalDevice device;
         devuva::Console console(device);
-        end = devuva::RunSaver(state, console, random, line.settings);
+        end = devuva::RunSaver(state, record, console, random, line.settings);
     } catch (const devuva::Ending& ending) {
         end = devuva::Conclude(ending);
     } catch (const devuva::TerminalError& error) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The floors of the source tree, checked on every include of a project header:
 # a room includes its own headers and those of the floors below it, never a
-# room beside it or above it. The key decoder and the frame writer stand
+# room beside it or above it. The state and the files stand beside each other
+# on the runtime, the console on them. The key decoder and the frame writer stand
 # beside the subsystems, on the console; the terminal stands on them, beside
 # control, the top floor; only the entry point stands above them. Only the
 # terminal includes a terminal library's header.
@@ -11,9 +12,9 @@ set -uo pipefail
 src=${1:?usage: layers_test.sh SRC_DIR}
 
 declare -A floor=(
-    [runtime]=0 [file]=1 [state]=2 [console]=3
-    [keys]=4 [render]=4 [record]=4 [motion]=4 [display]=4
-    [terminal]=5 [control]=5
+    [runtime]=0 [file]=1 [state]=1 [console]=2
+    [keys]=3 [render]=3 [record]=3 [motion]=3 [display]=3
+    [terminal]=4 [control]=4
 )
 terminal_library='^(n?curses|ncursesw/[a-z]+|term|termcap|terminfo)\.h$'
 

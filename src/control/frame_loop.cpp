@@ -38,7 +38,8 @@ void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
     }
 }
 
-void DrawFrame(SaverState& state, Console& console, Random& random, const RunSettings& settings) {
+void DrawFrame(SaverState& state, Record& record, Console& console, Random& random,
+               const RunSettings& settings) {
     Item& item = state.item;
     ApplyColourMode(state.colouring, console, random);
     // A message is centred on the position by moving the position itself, every
@@ -49,13 +50,13 @@ void DrawFrame(SaverState& state, Console& console, Random& random, const RunSet
         item.posX = static_cast<uint8_t>(item.posX - RoundNearest(half));
     }
     if (state.replaying) {
-        ReadPosition(state.record, item, state.progress);
+        ReadPosition(record, item, state.progress);
         CountReplayedFrame(state.banner);
     }
     // Off the screen the move is ignored and the item goes where the cursor
     // stands; the record keeps the position as it was.
     console.MoveCursor(item.posX, item.posY);
-    if (!state.replaying) AppendPosition(state.record, item.posX, item.posY);
+    if (!state.replaying) AppendPosition(record, item.posX, item.posY);
     console.WriteText(state.shownText.View());
     DrawStatus(state, state.banner, console);
     if (!state.replaying && settings.keepInside) {
@@ -64,17 +65,17 @@ void DrawFrame(SaverState& state, Console& console, Random& random, const RunSet
     } else if (!state.replaying) {
         StepOnce(item);
         KeepInside(item, random);
-    } else if (RecordAtEnd(state.record)) {
-        EndReplay(state.record, console);
+    } else if (RecordAtEnd(record)) {
+        EndReplay(record, console);
     }
     if (console.KeyWaiting()) {
-        if (settings.saver) EndAtAnyKey(state.record, console);
-        HandleKey(state, console, console.GetKey());
+        if (settings.saver) EndAtAnyKey(record, console);
+        HandleKey(state, record, console, console.GetKey());
     }
     console.PauseMs(settings.delayMs);
 }
 
-void HandleKey(SaverState& state, Console& console, uint8_t key) {
+void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key) {
     uint8_t& colour = state.colouring.colour;
     switch (key) {
         case '+':
@@ -86,22 +87,22 @@ void HandleKey(SaverState& state, Console& console, uint8_t key) {
             --colour;
             break;
         case '0':
-            AskToQuit(state, console);
+            AskToQuit(state, record, console);
         default:
             break;
     }
 }
 
-void AskToQuit(SaverState& state, Console& console) {
+void AskToQuit(SaverState& state, Record& record, Console& console) {
     console.ClearScreen();
     ResetScreen(console);
     console.MoveCursor(3, 3);
     ShowCursor(console);
     console.WriteText("Zachovat zaznam pohybu v souboru? (a,?)");
     state.lastKey = console.GetKey();
-    CloseRecord(state.record);
+    CloseRecord(record);
     console.ClearScreen();
-    if (state.lastKey != 'a') DeleteRecord(state.record);
+    if (state.lastKey != 'a') DeleteRecord(record);
     console.EndProgram(0);
 }
 
@@ -125,7 +126,7 @@ void EndReplay(Record& record, Console& console) {
     console.EndProgram(0);
 }
 
-void RunFrameLoop(SaverState& state, Console& console, Random& random,
+void RunFrameLoop(SaverState& state, Record& record, Console& console, Random& random,
                   const RunSettings& settings) {
     while (true) {
         Item& item = state.item;
@@ -138,7 +139,7 @@ void RunFrameLoop(SaverState& state, Console& console, Random& random,
         // border rules waits for the next run.
         const uint8_t frames = item.runLength;
         for (item.stepIndex = 1; frames != 0; ++item.stepIndex) {
-            DrawFrame(state, console, random, settings);
+            DrawFrame(state, record, console, random, settings);
             if (item.stepIndex == frames) break;
         }
     }

@@ -7,18 +7,13 @@
 
 namespace devuva {
 
-std::optional<Refusal> RefuseUnreadableReplay(const RunSettings& settings) {
+std::optional<Refusal> RefuseUnreadableReplay(const RunSettings& settings, Record& record) {
     const Preset& preset = settings.preset;
     if (!preset.Complete() || !*preset.replay) return std::nullopt;
-    // The same test as the question screen's, on a record of its own.
-    static Record probe;
-    BindRecord(probe, settings.recordName);
+    // The same test as the question screen's.
     std::string reason;
-    const uint16_t error = TryOpenRecord(probe, &reason);
-    if (error == kIoOk) {
-        probe.recordFile.Abandon();
-        return std::nullopt;
-    }
+    const uint16_t error = ProbeRecord(record, settings.recordName, reason);
+    if (error == kIoOk) return std::nullopt;
     return Refusal{error, "devuva: cannot replay '" + settings.recordName + "': " + reason + "\n"};
 }
 

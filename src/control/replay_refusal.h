@@ -7,6 +7,7 @@
 #include <string>
 
 #include "control/run_settings.h"
+#include "record/record.h"
 
 namespace devuva {
 
@@ -16,6 +17,7 @@ struct Refusal {
 };
 
 // Nothing when the run may start: not such a replay, or its record opens.
-std::optional<Refusal> RefuseUnreadableReplay(const RunSettings& settings);
+// The test is made on the run's own record, left closed.
+std::optional<Refusal> RefuseUnreadableReplay(const RunSettings& settings, Record& record);
 
 }  // namespace devuva

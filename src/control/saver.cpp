@@ -12,36 +12,36 @@ namespace devuva {
 
 namespace {
 
-[[noreturn]] void StartAndRun(SaverState& state, Console& console, Random& random,
+[[noreturn]] void StartAndRun(SaverState& state, Record& record, Console& console, Random& random,
                               const RunSettings& settings) {
     state.banner.blinkCount = 0;
     state.replaying = false;
-    BindRecord(state.record, settings.recordName);
-    RunSetupDialogue(state, console, settings.preset);
-    if (!state.replaying) CreateRecord(state.record);
+    BindRecord(record, settings.recordName);
+    RunSetupDialogue(state, record, console, settings.preset);
+    if (!state.replaying) CreateRecord(record);
     SeedRandom(random, console.device().Now());
     PickStart(state.item, random);
     if (settings.keepInside && !state.replaying)
         PutInField(state.item, FieldFor(state.shownText.length));
     state.colouring.colour = palette::kLightGrey;
-    if (state.replaying) CountRecordLines(state.record, state.progress);
-    RunFrameLoop(state, console, random, settings);
+    if (state.replaying) CountRecordLines(record, state.progress);
+    RunFrameLoop(state, record, console, random, settings);
 }
 
-ProgramEnd RunToItsEnd(SaverState& state, Console& console, Random& random,
+ProgramEnd RunToItsEnd(SaverState& state, Record& record, Console& console, Random& random,
                        const RunSettings& settings) {
     try {
-        StartAndRun(state, console, random, settings);
+        StartAndRun(state, record, console, random, settings);
     } catch (const Ending& ending) {
         switch (ending.cause) {
             case Ending::Cause::kBreakTyped:
             case Ending::Cause::kBreakRaised:
             case Ending::Cause::kSignal:
             case Ending::Cause::kTerminalGone:
-                state.record.recordFile.SaveBuffered();
+                record.SaveBuffered();
                 break;
             case Ending::Cause::kFatalIo:
-                state.record.recordFile.Abandon();
+                record.Abandon();
                 break;
             case Ending::Cause::kNormal:
                 break;
@@ -49,7 +49,7 @@ ProgramEnd RunToItsEnd(SaverState& state, Console& console, Random& random,
         return Conclude(ending);
     } catch (const RunShown&) {
         try {
-            CloseRecord(state.record);
+            CloseRecord(record);
         } catch (const Ending& ending) {
             return Conclude(ending);
         }
@@ -59,11 +59,11 @@ ProgramEnd RunToItsEnd(SaverState& state, Console& console, Random& random,
 
 }  // namespace
 
-ProgramEnd RunSaver(SaverState& state, Console& console, Random& random,
+ProgramEnd RunSaver(SaverState& state, Record& record, Console& console, Random& random,
                     const RunSettings& settings) {
-    const WatchedReads watch(state.record, console);
-    ProgramEnd end = RunToItsEnd(state, console, random, settings);
-    end.complaint += UnrecordedNotice(state.record);
+    const WatchedReads watch(record, console);
+    ProgramEnd end = RunToItsEnd(state, record, console, random, settings);
+    end.complaint += UnrecordedNotice(record);
     return end;
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "control/run_settings.h"
+#include "record/record.h"
 #include "runtime/ending.h"
 #include "runtime/random.h"
 #include "state/saver_state.h"
@@ -15,7 +16,7 @@ namespace devuva {
 // it holds whole frames; after a fatal I/O error they are lost, as the report
 // says.
 // The settings default to the program without arguments.
-ProgramEnd RunSaver(SaverState& state, Console& console, Random& random,
+ProgramEnd RunSaver(SaverState& state, Record& record, Console& console, Random& random,
                     const RunSettings& settings = {});
 
 }  // namespace devuva

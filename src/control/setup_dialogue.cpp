@@ -10,7 +10,7 @@ constexpr uint8_t kEnter = 13;
 constexpr uint8_t kAnotherKey = ' ';  // what a live run answered in advance stands for
 }  // namespace
 
-void RunSetupDialogue(SaverState& state, Console& console, const Preset& preset) {
+void RunSetupDialogue(SaverState& state, Record& record, Console& console, const Preset& preset) {
     console.ClearScreen();
     console.WriteLine("Sporic v textovem rezimu");
     console.WriteText("0 - Konec; Pro mody 0 a 3 plati: +/-  zmena barvy");
@@ -30,7 +30,7 @@ void RunSetupDialogue(SaverState& state, Console& console, const Preset& preset)
     state.lastKey = preset.replay ? (*preset.replay ? kEnter : kAnotherKey) : console.GetKey();
     if (state.lastKey == kEnter) {
         state.replaying = true;
-        CheckRecording(state, console);
+        CheckRecording(state, record, console);
     }
 
     console.MoveCursor(3, 8);
@@ -67,15 +67,15 @@ void RunSetupDialogue(SaverState& state, Console& console, const Preset& preset)
     HideCursor(console);
 }
 
-void CheckRecording(SaverState& state, Console& console) {
-    if (TryOpenRecord(state.record) != 0) {
+void CheckRecording(SaverState& state, Record& record, Console& console) {
+    if (TryOpenRecord(record) != 0) {
         console.MoveCursor(3, 7);
         console.WriteLine("Soubor DEVUVA.POS neexistuje!                             ");
         state.colouring.colourMode = 0;
         state.replaying = false;
         return;
     }
-    OpenRecord(state.record);
+    OpenRecord(record);
 }
 
 }  // namespace devuva

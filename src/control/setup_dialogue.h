@@ -11,15 +11,17 @@
 
 #include "console/console.h"
 #include "control/run_settings.h"
+#include "record/record.h"
 #include "state/saver_state.h"
 
 namespace devuva {
 
 // Sets colourMode, replaying, lastKey and shownText; leaves the screen
 // cleared and the cursor hidden.
-void RunSetupDialogue(SaverState& state, Console& console, const Preset& preset = {});
+void RunSetupDialogue(SaverState& state, Record& record, Console& console,
+                      const Preset& preset = {});
 // Asked for a replay: a record that cannot be opened is reported on row 7 and
 // turns the run into a live one in mode 0.
-void CheckRecording(SaverState& state, Console& console);
+void CheckRecording(SaverState& state, Record& record, Console& console);
 
 }  // namespace devuva

@@ -1,12 +1,15 @@
-// The record's operations on recordFile. Each checked one takes the layer's
+// The record's operations on its text file. Each checked one takes the layer's
 // result once its statement is done and ends the program on a failure, naming
 // its own check site.
 #include "record/record.h"
 
 #include <charconv>
 
+#include "runtime/io_error.h"
+
 #include "record/check_sites.h"
 #include "record/record_check.h"
+#include "record/record_file.h"
 
 namespace devuva {
 
@@ -24,43 +27,50 @@ void WriteLine(TextFile& file, uint8_t value) {
 }  // namespace
 
 void BindRecord(Record& record, std::string_view name) {
-    record.recordFile.Bind(name);
+    RecordFile::Of(record).Bind(name);
 }
 
 void CreateRecord(Record& record) {
-    record.recordFile.Create();
+    RecordFile::Of(record).Create();
     CheckRecord(record, check_sites::kCreateRecord);
 }
 
 uint16_t TryOpenRecord(Record& record, std::string* reason) {
-    record.recordFile.OpenForReading();
-    if (reason != nullptr) *reason = record.recordFile.Reason();
-    return record.recordFile.TakeResult();
+    RecordFile::Of(record).OpenForReading();
+    if (reason != nullptr) *reason = RecordFile::Of(record).Reason();
+    return RecordFile::Of(record).TakeResult();
+}
+
+uint16_t ProbeRecord(Record& record, std::string_view name, std::string& reason) {
+    BindRecord(record, name);
+    const uint16_t error = TryOpenRecord(record, &reason);
+    if (error == kIoOk) record.Abandon();
+    return error;
 }
 
 void OpenRecord(Record& record) {
-    record.recordFile.OpenForReading();
+    RecordFile::Of(record).OpenForReading();
     CheckRecord(record, check_sites::kOpenRecord);
 }
 
 void AppendPosition(Record& record, uint8_t column, uint8_t row) {
-    WriteLine(record.recordFile, column);
-    WriteLine(record.recordFile, row);
+    WriteLine(RecordFile::Of(record), column);
+    WriteLine(RecordFile::Of(record), row);
     CheckRecord(record, check_sites::kAppendPosition);
 }
 
 void CloseRecord(Record& record) {
-    record.recordFile.Close();
+    RecordFile::Of(record).Close();
     CheckRecord(record, check_sites::kCloseRecord);
 }
 
 void DeleteRecord(Record& record) {
-    record.recordFile.Erase();
+    RecordFile::Of(record).Erase();
     CheckRecord(record, check_sites::kDeleteRecord);
 }
 
 std::string UnrecordedNotice(const Record& record) {
-    const TextFile& file = record.recordFile;
+    const TextFile& file = RecordFile::Of(record);
     if (!file.LockedElsewhere()) return {};
     return "devuva: '" + file.name() + "' is in use by another devuva; this run was not recorded\n";
 }

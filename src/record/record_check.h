@@ -4,8 +4,8 @@
 // for a person what failed.
 #pragma once
 
+#include "record/record.h"
 #include "runtime/ending.h"
-#include "state/saver_state.h"
 
 namespace devuva {
 

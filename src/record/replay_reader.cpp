@@ -11,6 +11,7 @@
 #include "record/reading_steps.h"
 #include "record/record.h"
 #include "record/record_check.h"
+#include "record/record_file.h"
 
 namespace devuva {
 
@@ -37,7 +38,7 @@ uint32_t SkipPlainLines(TextFile& file) {
 
 void CountRecordLines(Record& record, ReplayProgress& progress) {
     OpenRecord(record);
-    TextFile& file = record.recordFile;
+    TextFile& file = RecordFile::Of(record);
     progress.recordLines = 0;
     bool atEnd = false;
     do {
@@ -54,7 +55,7 @@ void CountRecordLines(Record& record, ReplayProgress& progress) {
 }
 
 void ReadPosition(Record& record, Item& item, ReplayProgress& progress) {
-    TextFile& file = record.recordFile;
+    TextFile& file = RecordFile::Of(record);
     item.posX = static_cast<uint8_t>(ReadNumber(file));
     SkipLine(file);
     CheckRecord(record, check_sites::kReadColumn);
@@ -65,7 +66,7 @@ void ReadPosition(Record& record, Item& item, ReplayProgress& progress) {
 }
 
 bool RecordAtEnd(Record& record) {
-    const bool atEnd = AtEnd(record.recordFile);
+    const bool atEnd = AtEnd(RecordFile::Of(record));
     CheckRecord(record, check_sites::kRecordAtEnd);
     return atEnd;
 }

@@ -4,6 +4,7 @@
 // data. A token that is not a number ends the program with error 106.
 #pragma once
 
+#include "record/record.h"
 #include "state/saver_state.h"
 
 namespace devuva {

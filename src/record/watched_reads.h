@@ -5,17 +5,16 @@
 #pragma once
 
 #include "console/console.h"
-#include "file/text_file.h"
-#include "state/saver_state.h"
+#include "record/record.h"
 
 namespace devuva {
 
 class WatchedReads final : public ReadWatch {
   public:
     WatchedReads(Record& record, Console& console) : record_(record), console_(console) {
-        record_.recordFile.WatchReads(this);
+        record_.WatchReads(this);
     }
-    ~WatchedReads() { record_.recordFile.WatchReads(nullptr); }
+    ~WatchedReads() { record_.WatchReads(nullptr); }
     WatchedReads(const WatchedReads&) = delete;
     WatchedReads& operator=(const WatchedReads&) = delete;
 

@@ -1,17 +1,13 @@
-// The one record of all program state, in the parts that the procedures work
-// on: each takes the part it may change, writable, and reads the rest through
-// a const view. The entry point holds a single statically allocated
-// instance; every field is zero when the program starts, and the program
-// relies on that.
-//
-// The record's 64 KiB read buffer sits inside the state, in static storage:
-// the program allocates nothing, and a live run, which only ever touches the
-// first 128 bytes of it, never has the rest paged in.
+// The one record of all program state but the position record's file, in
+// the parts that the procedures work on: each takes the part it may change,
+// writable, and reads the rest through a const view. The entry point holds a
+// single statically allocated instance, beside the position record
+// (record/record.h); every field is zero when the program starts, and the
+// program relies on that.
 #pragma once
 
 #include <cstdint>
 
-#include "file/text_file.h"
 #include "runtime/short_text.h"
 
 namespace devuva {
@@ -44,11 +40,6 @@ struct Banner {
     uint8_t percentDone = 0;  // replay progress
 };
 
-// The position record.
-struct Record {
-    TextFile recordFile;  // "Devuva.pos"
-};
-
 struct SaverState {
     Item item;
     Colouring colouring;
@@ -57,7 +48,6 @@ struct SaverState {
     bool replaying = false;
     ReplayProgress progress;
     Banner banner;
-    Record record;
 };
 
 }  // namespace devuva

@@ -70,12 +70,13 @@ TEST_P(SetupDialogue, SetsTheAnswersAndShowsTheQuestions) {
     ScriptedDevice device;
     Console console(device);
     SaverState state;
-    BindRecord(state.record);
+    Record record;
+    BindRecord(record);
     // One key at a time, so that the dialogue waits for each.
     uint64_t at = 0;
     for (Key key : c.keys)
         device.PressAt(at += 10, key);
-    RunSetupDialogue(state, console);
+    RunSetupDialogue(state, record, console);
     EXPECT_EQ(state.colouring.colourMode, c.colourMode);
     EXPECT_EQ(state.replaying, c.replaying);
     EXPECT_EQ(state.lastKey, c.lastKey);
@@ -90,7 +91,7 @@ TEST_P(SetupDialogue, SetsTheAnswersAndShowsTheQuestions) {
     // Every text stands in the start-up attribute.
     EXPECT_EQ(seen.At(3, 5).attr, Screen::kStartAttr);
     EXPECT_EQ(seen.At(3, 8).attr, Screen::kStartAttr);
-    EXPECT_EQ(state.record.recordFile.mode() == TextFile::Mode::kReading, c.replaying);
+    EXPECT_EQ(record.IsOpenForReading(), c.replaying);
 }
 
 const DialogueCase kAnswers[] = {

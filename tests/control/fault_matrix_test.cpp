@@ -244,13 +244,14 @@ Outcome RunProgram(FileSystem* files, const Script& script) {
     script(device);
     Console console(device);
     SaverState state;
+    Record record;
     Random random;
-    if (files != nullptr) state.record.recordFile.UseFileSystem(*files);
+    if (files != nullptr) record.UseFileSystem(*files);
     Outcome outcome;
     try {
-        outcome.end = RunSaver(state, console, random);
+        outcome.end = RunSaver(state, record, console, random);
     } catch (const ScriptExhausted&) {
-        state.record.recordFile.Abandon();
+        record.Abandon();
     }
     outcome.replaying = state.replaying;
     outcome.colourMode = state.colouring.colourMode;

@@ -46,13 +46,14 @@ class HookedDevice : public ScriptedDevice {
 struct Outcome {
     ProgramEnd end;
     SaverState state;
+    Record record;
 };
 
 // A whole run on the device, in the current directory.
 void RunOn(HookedDevice& device, Outcome& run) {
     Console console(device);
     Random random;
-    run.end = RunSaver(run.state, console, random);
+    run.end = RunSaver(run.state, run.record, console, random);
 }
 
 // A live run of the "X" in mode 3 that quits after `frames` frames with that

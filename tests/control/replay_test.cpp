@@ -25,9 +25,10 @@ TEST_F(Replay, ShowsTheRecordedPathWithBannerAndBarThenEndsOnAKey) {
         liveDevice.SetTime(device.Now());
         Console liveConsole(liveDevice);
         SaverState live;
+        Record liveRecord;
         Random liveRandom;
         liveDevice.Type("3 0").TypeAt(1050, "0").TypeAt(1200, "a");
-        ASSERT_EQ(RunSaver(live, liveConsole, liveRandom).status, 0);
+        ASSERT_EQ(RunSaver(live, liveRecord, liveConsole, liveRandom).status, 0);
     }
     const std::string record = ReadFile("Devuva.pos");
     const std::vector<int> positions = RecordNumbers();

@@ -235,18 +235,18 @@ CD                                                                   Poz: 11812
 class OffScreen : public SaverRun, public testing::WithParamInterface<OffScreenCase> {};
 
 TEST_P(OffScreen, TextLandsWhereTheCursorStood) {
-    BindRecord(state.record);
-    CreateRecord(state.record);
+    BindRecord(record);
+    CreateRecord(record);
     state.colouring.colourMode = GetParam().mode;
     state.lastKey = '1';
     state.shownText.Assign("ABCD");
     state.item.posX = 40;
     state.item.posY = 12;
     state.item.direction = 2;
-    DrawFrame(state, console, random);
+    DrawFrame(state, record, console, random);
     state.item.posX = 120;  // then off the screen
     state.item.direction = 2;
-    DrawFrame(state, console, random);
+    DrawFrame(state, record, console, random);
     ExpectScreen(console.screen(), GetParam().screen);
 }
 
@@ -309,7 +309,7 @@ TEST_F(LiveRun, ALiveStartReplacesTheRecordBeforeTheFirstFrame) {
     WriteFile("Devuva.pos", std::string(500, '7'));
     device.Type(LiveX('0')).StopAt(50);
     try {
-        RunSaver(state, console, random);
+        RunSaver(state, record, console, random);
     } catch (const ScriptExhausted&) {
     }
     // One frame's position is still in the buffer: the file is empty.
@@ -319,18 +319,18 @@ TEST_F(LiveRun, ALiveStartReplacesTheRecordBeforeTheFirstFrame) {
 TEST_F(LiveRun, OnlyFullBuffersReachTheFileUntilItIsClosed) {
     device.Type(LiveX('3')).StopAt(2450);  // 25 frames, 150 to 200 bytes
     try {
-        RunSaver(state, console, random);
+        RunSaver(state, record, console, random);
     } catch (const ScriptExhausted&) {
     }
     EXPECT_EQ(ReadFile("Devuva.pos").size(), 128u);
-    state.record.recordFile.SaveBuffered();
+    record.SaveBuffered();
     EXPECT_EQ(RecordNumbers().size(), 50u);
 }
 
 TEST_F(LiveRun, CtrlCEndsWith255AndTheRecordKeepsWholeFrames) {
     device.Type(LiveX('3')).BreakAt(250);
     try {
-        end = RunSaver(state, console, random);
+        end = RunSaver(state, record, console, random);
     } catch (const ScriptExhausted&) {
         FAIL() << "the break did not end the run";
     }

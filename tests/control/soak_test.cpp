@@ -176,9 +176,10 @@ TEST(Soak, AMillionFramesKeepMemoryFlatAndReplayTheSamePath) {
         device.Type("3 0").StopAt((frames - 1) * 100);
         Console console(device);
         SaverState state;
+        Record record;
         Random random;
-        EXPECT_THROW(RunSaver(state, console, random), ScriptExhausted);
-        state.record.recordFile.SaveBuffered();
+        EXPECT_THROW(RunSaver(state, record, console, random), ScriptExhausted);
+        record.SaveBuffered();
         EXPECT_EQ(device.pauses, frames);
         liveRss = device.rss;
     }
@@ -186,12 +187,13 @@ TEST(Soak, AMillionFramesKeepMemoryFlatAndReplayTheSamePath) {
 
     // Its replay, compared frame by frame with the record.
     SaverState state;
+    Record replayed;
     ReplayWatch device(state, "Devuva.pos", frames);
     const uint64_t endMs = frames * 100 + 1000;
     device.Type("3\r0").TypeAt(endMs, " ").StopAt(endMs + 1000);
     Console console(device);
     Random random;
-    const ProgramEnd end = RunSaver(state, console, random);
+    const ProgramEnd end = RunSaver(state, replayed, console, random);
     const long rssAfterReplay = StatusKb("VmRSS");
     const long peakAfter = StatusKb("VmHWM");
 

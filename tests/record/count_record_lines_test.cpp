@@ -62,15 +62,16 @@ struct Count {
 Count CountIn(const std::string& bytes, std::size_t chunk) {
     MemoryFile file(bytes, chunk);
     SaverState state;
-    state.record.recordFile.UseFileSystem(file);
-    BindRecord(state.record);
+    Record record;
+    record.UseFileSystem(file);
+    BindRecord(record);
     Count count;
     try {
-        CountRecordLines(state.record, state.progress);
-        CloseRecord(state.record);
+        CountRecordLines(record, state.progress);
+        CloseRecord(record);
     } catch (const Ending& ending) {
         count.ending = Conclude(ending).farewell;
-        state.record.recordFile.Abandon();
+        record.Abandon();
     }
     count.lines = state.progress.recordLines;
     return count;

@@ -25,38 +25,38 @@ using namespace testing_support;
 
 TEST(Record, ThreeFramesGiveSixLinesAsWritten) {
     TempDir dir;
-    SaverState state;
-    BindRecord(state.record);
-    CreateRecord(state.record);
-    AppendPosition(state.record, 12, 5);
-    AppendPosition(state.record, 255, 6);
-    AppendPosition(state.record, 0, 25);
-    CloseRecord(state.record);
+    Record record;
+    BindRecord(record);
+    CreateRecord(record);
+    AppendPosition(record, 12, 5);
+    AppendPosition(record, 255, 6);
+    AppendPosition(record, 0, 25);
+    CloseRecord(record);
     EXPECT_EQ(ReadFile("Devuva.pos"), "12\r\n5\r\n255\r\n6\r\n0\r\n25\r\n");
 }
 
 TEST(Record, CreateReplacesAnOlderRecordAtOnceAndDeleteRemovesIt) {
     TempDir dir;
     WriteFile("Devuva.pos", "40\r\n12\r\n");
-    SaverState state;
-    BindRecord(state.record);
-    CreateRecord(state.record);
+    Record record;
+    BindRecord(record);
+    CreateRecord(record);
     EXPECT_EQ(ReadFile("Devuva.pos"), "");
-    AppendPosition(state.record, 3, 4);
-    CloseRecord(state.record);
+    AppendPosition(record, 3, 4);
+    CloseRecord(record);
     EXPECT_EQ(ReadFile("Devuva.pos"), "3\r\n4\r\n");
-    DeleteRecord(state.record);
+    DeleteRecord(record);
     EXPECT_FALSE(Exists("Devuva.pos"));
 }
 
 TEST(Record, TryOpenReportsTheFailureWithoutEnding) {
     TempDir dir;
-    SaverState state;
-    BindRecord(state.record);
-    EXPECT_EQ(TryOpenRecord(state.record), kIoFileNotFound);
+    Record record;
+    BindRecord(record);
+    EXPECT_EQ(TryOpenRecord(record), kIoFileNotFound);
     WriteFile("Devuva.pos", "1\r\n");
-    EXPECT_EQ(TryOpenRecord(state.record), 0);
-    EXPECT_EQ(state.record.recordFile.mode(), TextFile::Mode::kReading);
+    EXPECT_EQ(TryOpenRecord(record), 0);
+    EXPECT_TRUE(record.IsOpenForReading());
 }
 
 // The ending a failing operation raises; fails the test when none comes.
@@ -73,9 +73,9 @@ ProgramEnd EndOf(const std::function<void()>& act) {
 TEST(Record, FailingCreateEndsWithTheRuntimeErrorReportAndALineForAPerson) {
     TempDir dir;
     ASSERT_EQ(mkdir("Devuva.pos", 0755), 0);  // a directory in the way: access denied
-    SaverState state;
-    BindRecord(state.record);
-    const ProgramEnd end = EndOf([&] { CreateRecord(state.record); });
+    Record record;
+    BindRecord(record);
+    const ProgramEnd end = EndOf([&] { CreateRecord(record); });
     EXPECT_EQ(end.cause, Ending::Cause::kFatalIo);
     EXPECT_EQ(end.status, 5);
     EXPECT_TRUE(std::regex_match(end.farewell,
@@ -141,14 +141,14 @@ TEST(Record, EachCheckedOperationReportsItsOwnSiteAndWhatFailed) {
     for (const Case& c : cases) {
         TempDir dir;
         FullDisk disk;
-        SaverState state;
-        state.record.recordFile.UseFileSystem(disk);
-        BindRecord(state.record);
-        const ProgramEnd end = EndOf([&] { c.act(state.record); });
+        Record record;
+        record.UseFileSystem(disk);
+        BindRecord(record);
+        const ProgramEnd end = EndOf([&] { c.act(record); });
         EXPECT_EQ(end.status, c.error) << c.name;
         EXPECT_EQ(end.farewell, FormatRuntimeError(c.error, c.site)) << c.name;
         EXPECT_EQ(end.complaint, c.complaint) << c.name;
-        state.record.recordFile.Abandon();
+        record.Abandon();
     }
 }
 

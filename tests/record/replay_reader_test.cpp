@@ -37,23 +37,24 @@ Replay RunReplay(const std::string& bytes) {
     TempDir dir;
     WriteFile("Devuva.pos", bytes);
     SaverState state;
+    Record record;
     Replay replay;
     try {
-        BindRecord(state.record);
-        OpenRecord(state.record);
-        CountRecordLines(state.record, state.progress);
+        BindRecord(record);
+        OpenRecord(record);
+        CountRecordLines(record, state.progress);
         replay.lines = state.progress.recordLines;
         do {
-            ReadPosition(state.record, state.item, state.progress);
+            ReadPosition(record, state.item, state.progress);
             replay.frames.emplace_back(state.item.posX, state.item.posY);
-        } while (!RecordAtEnd(state.record) && replay.frames.size() < 100000);
-        CloseRecord(state.record);
+        } while (!RecordAtEnd(record) && replay.frames.size() < 100000);
+        CloseRecord(record);
     } catch (const Ending& ending) {
         const ProgramEnd end = Conclude(ending);
         replay.lines = state.progress.recordLines;
         replay.status = end.status;
         replay.farewell = end.farewell;
-        state.record.recordFile.Abandon();
+        record.Abandon();
     }
     EXPECT_EQ(state.progress.framesPlayed, static_cast<int32_t>(replay.frames.size()));
     EXPECT_EQ(ReadFile("Devuva.pos"), bytes) << "a replay leaves the record as it was";
@@ -218,10 +219,11 @@ TEST(ReplayReader, EachReadStatementHasItsOwnCheck) {
     TempDir dir;
     WriteFile("Devuva.pos", "12\r\nabc\r\n");
     SaverState state;
-    BindRecord(state.record);
-    OpenRecord(state.record);
+    Record record;
+    BindRecord(record);
+    OpenRecord(record);
     try {
-        ReadPosition(state.record, state.item, state.progress);
+        ReadPosition(record, state.item, state.progress);
         FAIL() << "the row is no number";
     } catch (const Ending& ending) {
         const ProgramEnd end = Conclude(ending);
@@ -229,10 +231,10 @@ TEST(ReplayReader, EachReadStatementHasItsOwnCheck) {
     }
     EXPECT_EQ(state.item.posX, 12) << "the column's statement completed before the row's failed";
     EXPECT_EQ(state.progress.framesPlayed, 0);
-    state.record.recordFile.Abandon();
+    record.Abandon();
 
     try {
-        RecordAtEnd(state.record);
+        RecordAtEnd(record);
         FAIL() << "the record is closed";
     } catch (const Ending& ending) {
         const ProgramEnd end = Conclude(ending);

@@ -22,6 +22,7 @@ struct SaverRig {
     ScriptedDevice device;
     Console console{device};
     SaverState state;
+    Record record;
     Random random;
     RunSettings settings;           // the program without arguments unless a test sets them
     std::optional<ProgramEnd> end;  // empty when the script ran out first
@@ -32,9 +33,9 @@ struct SaverRig {
     // appended bytes are written out so the record can be read.
     void Run() {
         try {
-            end = RunSaver(state, console, random, settings);
+            end = RunSaver(state, record, console, random, settings);
         } catch (const ScriptExhausted&) {
-            state.record.recordFile.SaveBuffered();
+            record.SaveBuffered();
         }
     }
 

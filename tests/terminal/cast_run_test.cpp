@@ -51,12 +51,13 @@ Written WriteCast(const RunSettings& settings, uint64_t frames, const char* reco
     AsciicastFile cast;
     EXPECT_EQ(cast.Start("run.cast", {.term = CastDevice::kTerm, .title = "t"}), 0);
     auto state = std::make_unique<SaverState>();
+    auto positions = std::make_unique<Record>();
     Random random;
     CastDevice device(cast, frames);
     device.SetTime(kTime);
     Console console(device);
     Written written;
-    written.status = RunSaver(*state, console, random, settings).status;
+    written.status = RunSaver(*state, *positions, console, random, settings).status;
     EXPECT_EQ(cast.Finish(), 0);
     written.record = ReadFile("Devuva.pos");
     written.eventMs = EventTimes(ReadFile("run.cast"));
