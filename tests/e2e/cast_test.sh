@@ -144,20 +144,27 @@ set -e
     e2e_fail "a cast too large: status $status, $(cat "$E2E_DIR/err")"
 [[ $(cat "$work/big.cast") == old && $(ls -A "$work") == $'Devuva.pos\nbig.cast' ]] ||
     e2e_fail "a cast too large left $(ls -A "$work")"
-# A directory the user may not write in (root may write anywhere: the run
-# gives root up for the nobody user).
+# A directory the user may not write in. Root may write anywhere, so as root
+# the nobody user tries.
 rm -f "$work/Devuva.pos"
 chmod 755 "$E2E_DIR"
 mkdir "$work/locked" && chmod 555 "$work/locked"
-denied=(env -u TERM "$E2E_BINARY" -c locked/run.cast -m 1 -l -x)
-[[ $(id -u) == 0 ]] && denied=(setpriv --reuid=65534 --regid=65534 --clear-groups "${denied[@]}")
-set +e
-(cd "$work" && "${denied[@]}" </dev/null 2>"$E2E_DIR/err")
-status=$?
-set -e
-[[ $status == 5 && $(cat "$E2E_DIR/err") == "devuva: cannot write 'locked/run.cast': Permission denied" ]] ||
-    e2e_fail "a directory not writable: status $status, $(cat "$E2E_DIR/err")"
-[[ -z $(ls -A "$work/locked") ]] || e2e_fail "a denied cast left something behind"
+denied=("$E2E_BINARY")
+if [[ $(id -u) == 0 ]]; then
+    denied=()
+    if e2e_nobody_ready; then denied=(e2e_as_nobody); fi
+fi
+if [[ ${#denied[@]} == 0 ]]; then
+    e2e_skip "a cast into a directory not writable: $E2E_NOBODY_WHY"
+else
+    set +e
+    (cd "$work" && unset TERM && "${denied[@]}" -c locked/run.cast -m 1 -l -x </dev/null 2>"$E2E_DIR/err")
+    status=$?
+    set -e
+    [[ $status == 5 && $(cat "$E2E_DIR/err") == "devuva: cannot write 'locked/run.cast': Permission denied" ]] ||
+        e2e_fail "a directory not writable: status $status, $(cat "$E2E_DIR/err")"
+    [[ -z $(ls -A "$work/locked") ]] || e2e_fail "a denied cast left something behind"
+fi
 
 # A cast far too long to wait for, ended by SIGTERM: the signal's status, no
 # cast and no temporary file, the record of the frames written whole.

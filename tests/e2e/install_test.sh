@@ -1,3 +1,7 @@
+export LC_ALL=C.UTF-8
+# (First, before bash parses anything in another locale: the page renders the
+# same whatever the caller's locale is, or whether it has one.)
+#
 # Installed as a user gets it: `cmake --install --strip` of the build that
 # made the program, as `make install` runs it, puts a stripped bin/devuva,
 # share/man/man6/devuva.6 and the bash completion
@@ -45,6 +49,8 @@ title=$(head -n 1 "$page")
     ${BASH_REMATCH[1]} == "$version" ]] || fail "the page's title line '$title' does not name '$version'"
 if command -v readelf >/dev/null; then
     ! readelf -S "$prefix/bin/devuva" | grep -q '\.symtab' || fail "the installed program is not stripped"
+else
+    echo "SKIP: whether the program is stripped: readelf is missing (Debian: binutils)"
 fi
 
 # The completion offers the options of --help and the mode's digits.
@@ -70,7 +76,7 @@ elif command -v groff >/dev/null; then
     text=$(groff -man -Tutf8 -ww "$page" 2>"$prefix/warnings")
 else
     # Neither man nor groff here: the page's own headings and words, unrendered.
-    echo "install_test: no man or groff, the page is read unrendered"
+    echo "SKIP: the page rendered: neither man nor groff is installed (Debian: man-db), it is read unrendered"
     text=$(sed -e 's/^\.SH "\(.*\)"$/\1/' -e 's/^\.SH //' -e 's/\\-/-/g' "$page")
     : >"$prefix/warnings"
 fi

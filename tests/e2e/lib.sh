@@ -1,3 +1,9 @@
+export LC_ALL=C.UTF-8
+# The line above comes first: bash reads $'\u00e9' and the like in the locale
+# it has when it parses a line, and a shell started by env -i, su -, cron or a
+# container has none. C.UTF-8 is always there (the C library carries it), and
+# every tmux server a test starts inherits it.
+#
 # A small harness for running devuva in tmux, sourced by the *_test.sh
 # scripts, which CTest runs as `bash script <path-to-devuva>`.
 #
@@ -25,7 +31,17 @@
 #   e2e_expect_sane           the terminal modes after match those before, the
 #                             alternate screen is left, the cursor shown, the
 #                             keypad in normal mode, no typed input left over
-#   e2e_fail MESSAGE          report with the pane's contents and exit 1
+#   e2e_fail MESSAGE          report (with the pane's contents when a session is
+#                             up) and exit 1
+#   e2e_skip REASON           print "SKIP: REASON": a case that cannot run here
+#   e2e_skip_all REASON       the same for a script that can run none: exit 77,
+#                             which CTest counts as skipped
+#   e2e_nobody_ready          whether e2e_as_nobody can run here: as root, with
+#                             setpriv, where uid 65534 can run a program from
+#                             /tmp; otherwise 1, the reason in E2E_NOBODY_WHY
+#   e2e_as_nobody [ARG...]    the program run with ARGs as the nobody user (uid
+#                             and gid 65534, no other groups), in the current
+#                             directory with the current environment
 #   e2e_cpu_ticks             the program's CPU time so far (utime + stime, ticks)
 #   e2e_expect_whole_frames F F holds whole CR LF lines of numbers only, an
 #                             even number of them (two a frame)
@@ -34,7 +50,9 @@
 # E2E_PREFIX, when set before e2e_start, is put in front of the program's
 # path in the wrapper (e.g. a valgrind command line), and E2E_ARGS after it
 # (the program's options); both are inserted as they stand, so quote what
-# needs quoting.
+# needs quoting. A pane's program runs as nobody with
+# E2E_PREFIX=$E2E_NOBODY_PREFIX E2E_BINARY=$E2E_NOBODY_BINARY e2e_start, once
+# e2e_nobody_ready said yes.
 
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_server.sh"
@@ -49,8 +67,14 @@ server_open "$E2E_NAME"
 E2E_DIR=$SERVER_DIR
 E2E_STATUS=""
 
+E2E_NOBODY_DIR=""
+
 e2e_tmux() { server_tmux "$@"; }
-e2e_cleanup() { server_close; }
+e2e_cleanup() {
+    server_close
+    if [[ -n $E2E_NOBODY_DIR ]]; then rm -rf "$E2E_NOBODY_DIR"; fi
+}
+trap e2e_cleanup EXIT
 
 e2e_capture() { e2e_tmux capture-pane -p -t e2e; }
 e2e_capture_e() { e2e_tmux capture-pane -p -e -t e2e; }
@@ -59,10 +83,52 @@ e2e_flag() { e2e_tmux display-message -p -t e2e "#{$1}"; }
 
 e2e_fail() {
     echo "FAIL ($E2E_NAME): $*" >&2
-    echo "--- pane ---" >&2
-    e2e_capture >&2 || true
-    echo "------------" >&2
+    # The pane only when there is one: a case without a terminal has none.
+    if e2e_tmux has-session -t e2e 2>/dev/null; then
+        echo "--- pane ---" >&2
+        e2e_capture >&2 || true
+        echo "------------" >&2
+    fi
     exit 1
+}
+
+e2e_skip() { echo "SKIP: $*"; }
+e2e_skip_all() {
+    e2e_skip "$@"
+    exit 77
+}
+
+# The build may lie where nobody cannot reach it (a checkout under a home of
+# mode 0700), so nobody runs a copy of the program in a directory of mode
+# 0755 under /tmp itself, whatever TMPDIR says. A trial run finds what else
+# may stand in the way: a /tmp mounted noexec, a user namespace without uid
+# 65534.
+E2E_NOBODY_PREFIX="setpriv --reuid=65534 --regid=65534 --clear-groups --"
+E2E_NOBODY_BINARY=""
+E2E_NOBODY_WHY=""
+e2e_nobody_ready() {
+    [[ -z $E2E_NOBODY_WHY ]] || return 1
+    [[ -z $E2E_NOBODY_BINARY ]] || return 0
+    if [[ $(id -u) != 0 ]]; then
+        E2E_NOBODY_WHY="not root, so no other user to run as"
+    elif ! command -v setpriv >/dev/null; then
+        E2E_NOBODY_WHY="setpriv is missing (Debian: util-linux)"
+    elif ! E2E_NOBODY_DIR=$(mktemp -d /tmp/devuva-nobody.XXXXXX) ||
+        ! chmod 755 "$E2E_NOBODY_DIR" ||
+        ! cp "$E2E_BINARY" "$E2E_NOBODY_DIR/devuva" || ! chmod 755 "$E2E_NOBODY_DIR/devuva"; then
+        E2E_NOBODY_WHY="no copy of the program in /tmp for nobody"
+    elif ! $E2E_NOBODY_PREFIX "$E2E_NOBODY_DIR/devuva" --version >/dev/null 2>"$E2E_DIR/nobody.err"; then
+        E2E_NOBODY_WHY="nobody cannot run a program in /tmp here: $(head -1 "$E2E_DIR/nobody.err")"
+    else
+        E2E_NOBODY_BINARY=$E2E_NOBODY_DIR/devuva
+        return 0
+    fi
+    return 1
+}
+
+e2e_as_nobody() {
+    [[ -n $E2E_NOBODY_BINARY ]] || e2e_fail "e2e_as_nobody before e2e_nobody_ready"
+    $E2E_NOBODY_PREFIX "$E2E_NOBODY_BINARY" "$@"
 }
 
 # Runs the program in a new server and session; a second call starts afresh

@@ -71,6 +71,6 @@ if command -v vlock >/dev/null; then
     e2e_wait_for "the work session"
     e2e_wait_gone "This TTY is now locked."
 else
-    echo "lock_test: vlock is not installed, the chain with it is not tried"
+    e2e_skip "the chain with vlock: vlock is not installed (Debian: vlock)"
 fi
 echo "PASS $E2E_NAME"

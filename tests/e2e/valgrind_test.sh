@@ -5,13 +5,11 @@
 source "$(dirname "$0")/lib.sh"
 
 if ! command -v valgrind >/dev/null; then
-    echo "SKIP $E2E_NAME: valgrind is not installed"
-    exit 0
+    e2e_skip_all "valgrind is not installed (Debian: valgrind)"
 fi
 # A sanitised build has its own shadow memory, which memcheck cannot run.
 if LC_ALL=C grep -qa __asan_init "$E2E_BINARY"; then
-    echo "SKIP $E2E_NAME: the program is built with AddressSanitizer"
-    exit 0
+    e2e_skip_all "the program is built with AddressSanitizer, which memcheck cannot run"
 fi
 
 log=$E2E_DIR/memcheck.log
