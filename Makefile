@@ -17,38 +17,38 @@ FUZZ_CXX ?= clang++
 all: build
 
 configure:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B "$(BUILD)" $(CMAKE_FLAGS)
 
 # The program and, where GoogleTest is installed, the tests.
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build "$(BUILD)" -j $(JOBS)
 
 # The program alone, which needs neither GoogleTest nor tmux.
 program: configure
-	cmake --build $(BUILD) -j $(JOBS) --target devuva
+	cmake --build "$(BUILD)" -j $(JOBS) --target devuva
 
 run: program
-	./$(BUILD)/devuva
+	"./$(BUILD)/devuva"
 
 # Stops before building when the configured build dir ($1) found the tests' packages missing.
-tests_present = @missing=$$(cat $(1)/tests_missing 2>/dev/null); if [ -n "$$missing" ]; then \
+tests_present = @missing=$$(cat "$(1)/tests_missing" 2>/dev/null); if [ -n "$$missing" ]; then \
 	echo "make $@: the tests need these Debian packages, not installed: $$missing" \
 	"(sudo apt-get install $$missing, or ./run test)" >&2; exit 1; fi
 
 test: configure
 	$(call tests_present,$(BUILD))
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake --build "$(BUILD)" -j $(JOBS)
+	cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
 
 # A stripped program and the manual page under PREFIX (and DESTDIR, when set).
 install: program
-	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	cmake --install "$(BUILD)" --prefix "$(PREFIX)" --strip
 
 # Removes the files that the last install from this build dir put in place, as
 # its manifest lists them, under the same DESTDIR (the manifest leaves it out);
 # the directories stay, since other programs may keep files there too.
 uninstall:
-	@manifest=$(BUILD)/install_manifest.txt; \
+	@manifest="$(BUILD)/install_manifest.txt"; \
 	if [ ! -f "$$manifest" ]; then echo "make $@: nothing to remove, no $$manifest" >&2; exit 1; fi; \
 	failed=0; \
 	while IFS= read -r file || [ -n "$$file" ]; do \
