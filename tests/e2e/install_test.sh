@@ -89,6 +89,58 @@ for phrase in "Devuva.pos" "lock-command 'devuva -s -m 2 -l -x'" "Urcete mod (0,
     grep -qF -- "$phrase" <<<"$text" || fail "the page does not mention $phrase"
 done
 
+# At any width no literal name is broken over two lines at a hyphen, neither
+# a hyphen of its own nor one that hyphenation put in: each line that ends in
+# a hyphen is joined to the next, the hyphen kept and dropped, and no name may
+# run across the join. The names: the record's, the program's, the options of
+# --help, the error texts and the other literals the page spells out, each
+# as a whole word.
+{
+    printf '%s\n' Devuva.pos DEVUVA.POS devuva "Permission denied" "not a regular file" \
+        "Runtime error" "is in use by another devuva" "cannot place the cursor" "cannot create" \
+        xterm-256color lock-command lock-after-time devuva-lock lockscreen LOCKPRG
+    tr ' ' '\n' <<<"$help_options" | grep .
+} >"$prefix/names"
+split_names() {
+    sed 's/\xe2\x80\x90/-/g' | awk -v names="$prefix/names" '
+        BEGIN { while ((getline name < names) > 0) list[++count] = name }
+        { line[NR] = $0 }
+        END {
+            for (i = 1; i < NR; ++i) {
+                left = line[i]
+                sub(/[ \t]+$/, "", left)
+                if (left !~ /-$/) continue
+                right = line[i + 1]
+                sub(/^[ \t]+/, "", right)
+                gsub(/  +/, " ", left)
+                gsub(/  +/, " ", right)
+                for (kept = 0; kept <= 1; ++kept) {
+                    head = kept ? left : substr(left, 1, length(left) - 1)
+                    joined = head right
+                    for (k = 1; k <= count; ++k) {
+                        for (from = 1; (at = index(substr(joined, from), list[k])) > 0; from += at) {
+                            start = from + at - 2
+                            end = start + length(list[k])
+                            # A whole name, not a piece of a longer word.
+                            if (substr(joined, start, 1) ~ /[A-Za-z0-9_-]/ ||
+                                substr(joined, end + 1, 1) ~ /[A-Za-z0-9_]/) continue
+                            if (start < length(head) && length(head) < end)
+                                print list[k] " (\"" line[i] "\")"
+                        }
+                    }
+                }
+            }
+        }' | sort -u
+}
+if command -v man >/dev/null; then
+    for width in 60 80 120; do
+        split=$(MANWIDTH=$width man -l "$page" 2>/dev/null | split_names)
+        [[ -z $split ]] || fail "at $width columns the page breaks at a hyphen: $split"
+    done
+else
+    echo "SKIP: the page at 60, 80 and 120 columns: man is not installed (Debian: man-db)"
+fi
+
 status=0
 "$prefix/bin/devuva" </dev/null >"$prefix/out" 2>"$prefix/err" || status=$?
 [[ $status == 1 ]] || fail "status $status without a terminal, expected 1"
@@ -98,7 +150,7 @@ grep -q "must be a terminal" "$prefix/err" || fail "no message on stderr: $(cat 
 : >"$prefix/bin/kept"
 make -s -C "$source" BUILD="$build" uninstall >"$prefix/uninstall.log" 2>&1 ||
     fail "make uninstall: $(cat "$prefix/uninstall.log")"
-left=$(find "$prefix" -type f ! -name '*.log' ! -name out ! -name err ! -name warnings |
+left=$(find "$prefix" -type f ! -name '*.log' ! -name out ! -name err ! -name warnings ! -name names |
     sed "s|^$prefix/||" | sort | tr '\n' ' ')
 [[ $left == "bin/kept " ]] || fail "left after make uninstall: $left"
 echo "PASS install_test"
