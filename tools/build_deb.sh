@@ -13,8 +13,19 @@ changes=$name.changes
 mkdir -p "$out"
 rm -f -- "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo "$out"/*.build
 
-# A verbose build, so that the log shows every compile and link line's flags.
-dpkg-buildpackage -us -uc -b 2>&1 | tee "$out/$name.build"
+# The build runs as many jobs as there are processors, unless
+# DEB_BUILD_OPTIONS says otherwise. Its options head the log, as build daemons
+# log them: blhc reads there how many jobs' lines may come between CMake's
+# "Building" line and its compile line. The build is verbose, so that the log
+# shows every compile and link line's flags.
+case " ${DEB_BUILD_OPTIONS-} " in
+    *" parallel="*) ;;
+    *) export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$(nproc)" ;;
+esac
+{
+    echo "DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS"
+    dpkg-buildpackage -us -uc -b 2>&1
+} | tee "$out/$name.build"
 
 # The .changes lists the packages and the .buildinfo, all beside the tree.
 files=$(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "../$changes")
