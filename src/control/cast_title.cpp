@@ -55,6 +55,8 @@ std::string CastTitle(const RunSettings& settings) {
         title += " -t " + ShellWord(text);
     }
     if (settings.keepInside) title += " -k";
+    if (settings.startColour != RunSettings{}.startColour)
+        title += " -C " + std::to_string(settings.startColour);
     if (settings.recordName != RunSettings{}.recordName)
         title += " -f " + ShellWord(settings.recordName);
     if (settings.delayMs != kFrameMs) title += " -d " + std::to_string(settings.delayMs);

@@ -38,6 +38,7 @@ struct OptionRow {
     const char* valueName;  // nullptr for an option without a value
     const char* help;
     Synopsis synopsis;
+    const char* otherName = nullptr;  // a second long name, taken as the first
 };
 
 constexpr int kFramesId = 256;
@@ -63,6 +64,10 @@ constexpr std::array kOptions = {
               "keep the item on the screen: a live run's text stays in columns 1 to 79 and rows "
               "1 to 24, a message drawn from its position without being shifted; not with -r",
               Synopsis::kOwn},
+    OptionRow{'C', "colour", "N",
+              "the colour every run starts in, 0 to 15 (also --color); it shows in modes 0 and "
+              "3, as modes 1 and 2 draw their own; default 7, light grey",
+              Synopsis::kOwn, "color"},
     OptionRow{'c', "cast", "FILE",
               "write the run to FILE as an asciicast, at once and without a terminal; every "
               "question answered, not with -s",
@@ -80,6 +85,7 @@ constexpr std::array kOptions = {
 constexpr uint16_t kMinDelayMs = 10;
 constexpr uint16_t kMaxDelayMs = 10000;
 constexpr uint8_t kModes = 4;
+constexpr unsigned kColours = 16;
 constexpr unsigned kMaxFrames = 2147483647;
 
 bool IsShort(const OptionRow& option) {
@@ -96,12 +102,18 @@ std::string ShortOptions() {
     return letters;
 }
 
-std::array<option, kOptions.size() + 1> LongOptions() {
-    std::array<option, kOptions.size() + 1> options{};
-    for (std::size_t i = 0; i < kOptions.size(); ++i)
-        options[i] = option{kOptions[i].longName,
-                            kOptions[i].valueName != nullptr ? required_argument : no_argument,
-                            nullptr, kOptions[i].id};
+// Every long name, the second names after the first ones, and the zero row.
+std::vector<option> LongOptions() {
+    std::vector<option> options;
+    const auto add = [&](const OptionRow& row, const char* name) {
+        options.push_back(option{name, row.valueName != nullptr ? required_argument : no_argument,
+                                 nullptr, row.id});
+    };
+    for (const OptionRow& row : kOptions)
+        add(row, row.longName);
+    for (const OptionRow& row : kOptions)
+        if (row.otherName != nullptr) add(row, row.otherName);
+    options.push_back(option{});
     return options;
 }
 
@@ -117,9 +129,11 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-// The option as the user spelt it: "--mode" or "-m".
-std::string Spelling(const OptionRow& option, bool asLong) {
-    if (asLong || !IsShort(option)) return std::string("--") + option.longName;
+// The option as the user spelt it: "--mode" given its long name (either of
+// two), else "-m".
+std::string Spelling(const OptionRow& option, const char* longName) {
+    if (longName != nullptr) return std::string("--") + longName;
+    if (!IsShort(option)) return std::string("--") + option.longName;
     return std::string("-") + static_cast<char>(option.id);
 }
 
@@ -127,6 +141,19 @@ std::string Spelling(const OptionRow& option, bool asLong) {
 std::string_view LongNameIn(const char* element) {
     std::string_view name(element);
     return name.substr(0, name.find('='));
+}
+
+// Which long name of the option an element of argv gave, abbreviated or
+// not: its second name only where the first does not fit; nullptr for a
+// letter.
+const char* LongNameIn(const OptionRow& option, const char* element) {
+    const std::string_view given = LongNameIn(element);
+    if (!given.starts_with("--")) return nullptr;
+    const std::string_view name = given.substr(2);
+    if (option.otherName != nullptr && !std::string_view(option.longName).starts_with(name) &&
+        std::string_view(option.otherName).starts_with(name))
+        return option.otherName;
+    return option.longName;
 }
 
 std::string UnknownOption(int optionLetter, const char* element) {
@@ -163,7 +190,8 @@ class Reader {
     explicit Reader(const char* codeset) : codeset_(codeset) {}
 
     // False once the reading is over: an answer (-h, -V) or an error.
-    bool Apply(const OptionRow& option, bool asLong, const char* value);
+    // longName: the long name it was given by, nullptr for its letter.
+    bool Apply(const OptionRow& option, const char* longName, const char* value);
     // What only the options together can tell, once all are read.
     void CheckTogether();
     CommandLine& result() { return result_; }
@@ -180,8 +208,9 @@ class Reader {
     }
     // -l with -r, or -x with -t: the second of a pair is an error, the same
     // one again is not.
-    bool Exclusive(std::string& givenFirst, int& firstId, const OptionRow& option, bool asLong) {
-        const std::string spelling = Spelling(option, asLong);
+    bool Exclusive(std::string& givenFirst, int& firstId, const OptionRow& option,
+                   const char* longName) {
+        const std::string spelling = Spelling(option, longName);
         if (firstId != 0 && firstId != option.id)
             return Fail(Quoted(givenFirst) + " and " + Quoted(spelling) +
                         " cannot be given together");
@@ -214,9 +243,9 @@ void Reader::CheckTogether() {
     }
 }
 
-bool Reader::Apply(const OptionRow& option, bool asLong, const char* value) {
+bool Reader::Apply(const OptionRow& option, const char* longName, const char* value) {
     RunSettings& settings = result_.settings;
-    const std::string name = Quoted(Spelling(option, asLong));
+    const std::string name = Quoted(Spelling(option, longName));
     switch (option.id) {
         case 'm':
             if (std::strlen(value) != 1 || value[0] < '0' || value[0] >= '0' + kModes)
@@ -225,16 +254,16 @@ bool Reader::Apply(const OptionRow& option, bool asLong, const char* value) {
             return true;
         case 'l':
         case 'r':
-            if (!Exclusive(runGiven_, runId_, option, asLong)) return false;
+            if (!Exclusive(runGiven_, runId_, option, longName)) return false;
             settings.preset.replay = option.id == 'r';
             return true;
         case 'x':
-            if (!Exclusive(itemGiven_, itemId_, option, asLong)) return false;
+            if (!Exclusive(itemGiven_, itemId_, option, longName)) return false;
             settings.preset.item = Preset::Item::kCross;
             settings.preset.text.clear();
             return true;
         case 't': {
-            if (!Exclusive(itemGiven_, itemId_, option, asLong)) return false;
+            if (!Exclusive(itemGiven_, itemId_, option, longName)) return false;
             std::string text = TypedTextToCp437(value, codeset_);
             if (text.size() > Console::kLineCapacity)
                 return Fail("the text of " + name + " is " + std::to_string(text.size()) +
@@ -256,17 +285,24 @@ bool Reader::Apply(const OptionRow& option, bool asLong, const char* value) {
         }
         case 's':
             settings.saver = true;
-            saverGiven_ = Spelling(option, asLong);
+            saverGiven_ = Spelling(option, longName);
             return true;
         case 'k':
             settings.keepInside = true;
-            keepGiven_ = Spelling(option, asLong);
+            keepGiven_ = Spelling(option, longName);
             return true;
+        case 'C': {
+            unsigned colour = 0;
+            if (!ParseDigits(value, kColours - 1, colour) || colour >= kColours)
+                return Fail(name + " takes a colour from 0 to 15, not " + Quoted(value));
+            settings.startColour = static_cast<uint8_t>(colour);
+            return true;
+        }
         case 'c':
             if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
             if (!result_.cast) result_.cast.emplace();
             result_.cast->file = value;
-            castGiven_ = Spelling(option, asLong);
+            castGiven_ = Spelling(option, longName);
             return true;
         case kFramesId: {
             unsigned frames = 0;
@@ -320,10 +356,10 @@ CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset) {
         if (id == -1) break;
         if (id == ':') {
             const OptionRow* option = FindOption(optopt);
-            const bool asLong = std::string_view(argv[optind - 1]).starts_with("--");
             reader.result().action = CommandLine::Action::kUsageError;
             reader.result().error =
-                "option " + Quoted(Spelling(*option, asLong)) + " needs a value";
+                "option " + Quoted(Spelling(*option, LongNameIn(*option, argv[optind - 1]))) +
+                " needs a value";
             return reader.result();
         }
         if (id == '?') {
@@ -331,11 +367,13 @@ CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset) {
             const OptionRow* option = optopt != 0 ? FindOption(optopt) : nullptr;
             reader.result().action = CommandLine::Action::kUsageError;
             reader.result().error =
-                option != nullptr ? "option " + Quoted(Spelling(*option, true)) + " takes no value"
-                                  : UnknownOption(optopt, argv[optind - 1]);
+                option != nullptr
+                    ? "option " + Quoted(Spelling(*option, option->longName)) + " takes no value"
+                    : UnknownOption(optopt, argv[optind - 1]);
             return reader.result();
         }
-        if (!reader.Apply(*FindOption(id), longIndex >= 0, optarg)) return reader.result();
+        const char* longName = longIndex >= 0 ? longOptions[longIndex].name : nullptr;
+        if (!reader.Apply(*FindOption(id), longName, optarg)) return reader.result();
     }
     if (optind < argc) {
         reader.result().action = CommandLine::Action::kUsageError;
@@ -350,7 +388,7 @@ std::string UsageText() {
     std::vector<std::string> groups;  // of the synopsis, each in its brackets
     std::string options;
     for (const OptionRow& option : kOptions) {
-        std::string shortest = Spelling(option, false);
+        std::string shortest = Spelling(option, nullptr);
         if (option.valueName != nullptr) shortest += std::string(" ") + option.valueName;
         if (option.synopsis == Synopsis::kOwn) groups.push_back("[" + shortest + "]");
         if (option.synopsis == Synopsis::kOrPrevious)

@@ -1,11 +1,14 @@
 // What the command line sets before the saver starts: the questions answered
-// in advance, the record's place, the pause after each frame and whether any
-// key ends the run. The defaults are the program with no arguments.
+// in advance, the record's place, the pause after each frame, whether any
+// key ends the run, whether the item keeps inside the screen and the colour
+// a run starts in. The defaults are the program with no arguments.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "display/palette.h"
 
 namespace devuva {
 
@@ -31,6 +34,7 @@ struct RunSettings {
     uint16_t delayMs = kFrameMs;
     bool saver = false;       // any key ends the run as the quit question's "a" does
     bool keepInside = false;  // a live run's text never leaves the screen, and is not shifted
+    uint8_t startColour = palette::kLightGrey;  // the colour every run starts in, 0-15
 };
 
 }  // namespace devuva

@@ -2,7 +2,6 @@
 
 #include "control/frame_loop.h"
 #include "control/setup_dialogue.h"
-#include "display/palette.h"
 #include "motion/motion.h"
 #include "record/record.h"
 #include "record/replay_reader.h"
@@ -23,7 +22,7 @@ namespace {
     PickStart(state.item, random);
     if (settings.keepInside && !state.replaying)
         PutInField(state.item, FieldFor(state.shownText.length));
-    state.colouring.colour = palette::kLightGrey;
+    state.colouring.colour = settings.startColour;
     if (state.replaying) CountRecordLines(record, state.progress);
     RunFrameLoop(state, record, console, random, settings);
 }

@@ -227,6 +227,43 @@ INSTANTIATE_TEST_SUITE_P(
                     SaverKeyCase{.name = "CtrlC", .isBreak = true, .status = 255}),
     testing_support::CaseName());
 
+// -C: the run starts in the colour given and in nothing else differs from
+// the run without it, live or replayed; "07" is 7.
+TEST(StartColour, ChangesOnlyTheColourTheRunStartsIn) {
+    const auto firstFrame = [](const std::vector<std::string>& args, bool replay) {
+        auto rig = std::make_unique<SaverRig>();
+        if (replay) WriteFile("Devuva.pos", kThreeFrames);
+        rig->settings = Parsed(args);
+        rig->device.StopAt(0);
+        rig->Run();
+        EXPECT_FALSE(rig->end);
+        // The panel's swatch shows the current colour.
+        return std::pair{Summary(rig->state), rig->device.shown.At(77, 3).attr & 0x0F};
+    };
+    const struct {
+        std::vector<std::string> args;
+        bool replay;
+    } runs[] = {{{"-m3", "-l", "-x"}, false}, {{"-m0", "-r", "-t", "Ahoj"}, true}};
+    for (const auto& run : runs) {
+        const auto [plain, plainSwatch] = firstFrame(run.args, run.replay);
+        ASSERT_EQ(plainSwatch, 7);
+        for (const auto& [given, colour] :
+             {std::pair{"12", 12}, std::pair{"0", 0}, std::pair{"07", 7}, std::pair{"15", 15}}) {
+            std::vector<std::string> args = run.args;
+            args.insert(args.end(), {"--colour", given});
+            auto [coloured, swatch] = firstFrame(args, run.replay);
+            EXPECT_EQ(swatch, colour) << given;
+            const std::string shown = " colour " + std::to_string(colour) + " ";
+            ASSERT_NE(coloured.find(shown), std::string::npos) << coloured;
+            coloured.replace(coloured.find(shown), shown.size(), " colour 7 ");
+            EXPECT_EQ(coloured, plain) << given;
+        }
+    }
+    EXPECT_EQ(Parsed({"--color", "9"}).startColour, 9);
+    EXPECT_EQ(Parsed({"-C9"}).startColour, 9);
+    EXPECT_EQ(Parsed({}).startColour, 7);
+}
+
 // -f: every record operation uses the file given, wherever it is; the
 // current directory gets no record.
 TEST_F(SaverRun, RecordInAnotherDirectory) {

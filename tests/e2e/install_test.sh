@@ -53,7 +53,7 @@ else
     echo "SKIP: whether the program is stripped: readelf is missing (Debian: binutils)"
 fi
 
-# The completion offers the options of --help and the mode's digits.
+# The completion offers the options of --help and the digits of the mode and the colour.
 completion=$prefix/share/bash-completion/completions/devuva
 complete_words() {
     bash --norc --noprofile -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
@@ -62,6 +62,8 @@ complete_words() {
 [[ $(complete_words "$prefix/bin/devuva" --re) == "--replay --record" ]] ||
     fail "completion of --re: $(complete_words "$prefix/bin/devuva" --re)"
 [[ $(complete_words "$prefix/bin/devuva" -m "") == "0 1 2 3" ]] || fail "completion of -m"
+[[ $(complete_words "$prefix/bin/devuva" --color 1) == "1 10 11 12 13 14 15" ]] ||
+    fail "completion of --color 1: $(complete_words "$prefix/bin/devuva" --color 1)"
 # Every option of --help, and nothing else, is offered for a lone "-".
 help_options=$("$prefix/bin/devuva" --help | grep -oE -- '(^|[ ,])--?[A-Za-z][a-z-]*' | tr -d ' ,' |
     sort -u | tr '\n' ' ')

@@ -48,6 +48,10 @@ cases=(
     "-d|10001|'-d' takes a pause from 10 to 10000 ms, not '10001'"
     "-d|+100|'-d' takes a pause from 10 to 10000 ms, not '+100'"
     "-d| 100|'-d' takes a pause from 10 to 10000 ms, not ' 100'"
+    "-C|16|'-C' takes a colour from 0 to 15, not '16'"
+    "--colour=+7|'--colour' takes a colour from 0 to 15, not '+7'"
+    "--color| 7|'--color' takes a colour from 0 to 15, not ' 7'"
+    "--color|option '--color' needs a value"
     "-l|-r|'-l' and '-r' cannot be given together"
     "--replay|-l|'--replay' and '-l' cannot be given together"
     "-x|-t|Hi|'-x' and '-t' cannot be given together"
@@ -92,13 +96,14 @@ run -t "$(printf 'a%.0s' {1..123})€"
 run --help
 [[ $status == 0 && -z $err ]] || fail "--help: status $status, $err"
 [[ $(head -2 <<<"$out") == "Usage: devuva [-m N] [-l | -r] [-x | -t TEXT] [-f FILE] [-d MS] [-s] [-k]
-              [-c FILE [--frames N]]" ]] ||
+              [-C N] [-c FILE [--frames N]]" ]] ||
     fail "--help synopsis: $(head -2 <<<"$out")"
 for option in -m,--mode -l,--live -r,--replay -x,--cross -t,--text -f,--record -d,--delay \
-    -s,--saver -k,--keep-inside -c,--cast -h,--help -V,--version; do
+    -s,--saver -k,--keep-inside -C,--colour -c,--cast -h,--help -V,--version; do
     grep -qE "^  ${option%,*}, ${option#*,}( |$)" <<<"$out" || fail "--help does not list $option"
 done
 grep -qE "^      --frames N " <<<"$out" || fail "--help does not list --frames"
+grep -qE "^  -C, --colour N .*\(also --color\)" <<<"$out" || fail "--help does not name --color"
 (($(awk '{ print length }' <<<"$out" | sort -n | tail -1) <= 80)) || fail "--help is wider than 80 columns"
 run -h -m 9
 [[ $status == 0 && $out == Usage:* ]] || fail "-h before an error: status $status"
