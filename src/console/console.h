@@ -48,6 +48,8 @@ class Console {
     ShortText ReadLine();
     // Waits ms milliseconds; keys that come meanwhile stay queued.
     void PauseMs(uint16_t ms) { device_.Pause(screen_, ms, keyboard_); }
+    // Waits ms milliseconds, or less: until a key comes.
+    void PauseMsUntilKey(uint16_t ms) { device_.PauseUntilInput(screen_, ms, keyboard_); }
     void SetCursorShape(uint8_t start, uint8_t end) { device_.SetCursorShape(start, end); }
     // Ends the program with that status; the screen stays as it is.
     [[noreturn]] void EndProgram(int status);

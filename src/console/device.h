@@ -27,6 +27,8 @@ class Device {
     // Waits ms milliseconds, showing the screen first; input that comes
     // meanwhile is taken into the keyboard and stays queued.
     virtual void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) = 0;
+    // As Pause, but over as soon as input comes (a key or a break request).
+    virtual void PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) = 0;
     virtual void Bell() = 0;
     // The cursor's first and last scan line; bit 5 of start hides it.
     virtual void SetCursorShape(uint8_t start, uint8_t end) = 0;

@@ -72,7 +72,13 @@ void DrawFrame(SaverState& state, Record& record, Console& console, Random& rand
         if (settings.saver) EndAtAnyKey(record, console);
         HandleKey(state, record, console, console.GetKey());
     }
-    console.PauseMs(settings.delayMs);
+    if (settings.saver) {
+        // Any key ends the run at once: the pause is over when it comes.
+        console.PauseMsUntilKey(settings.delayMs);
+        if (console.KeyWaiting()) EndAtAnyKey(record, console);
+    } else {
+        console.PauseMs(settings.delayMs);
+    }
 }
 
 void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key) {

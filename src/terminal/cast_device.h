@@ -34,6 +34,10 @@ class CastDevice : public Device {
     void Poll(Keyboard&) override {}
     void WaitForInput(const Screen& screen, Keyboard& keyboard) override;
     void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    // No input ever comes: the whole pause.
+    void PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) override {
+        Pause(screen, ms, keyboard);
+    }
     void Bell() override { bellPending_ = true; }
     void SetCursorShape(uint8_t start, uint8_t end) override;
     TimeOfDay Now() override { return time_; }

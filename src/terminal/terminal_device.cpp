@@ -80,12 +80,21 @@ void TerminalDevice::WaitForInput(const Screen& screen, Keyboard& keyboard) {
 }
 
 void TerminalDevice::Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) {
+    PauseUntil(screen, ms, keyboard, Until::kDeadline);
+}
+
+void TerminalDevice::PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) {
+    PauseUntil(screen, ms, keyboard, Until::kInputOrDeadline);
+}
+
+void TerminalDevice::PauseUntil(const Screen& screen, unsigned ms, Keyboard& keyboard,
+                                Until until) {
     keyboard_ = &keyboard;
     // The deadline is taken before drawing, so the time spent sending the
     // frame is part of the pause and the pace stays even.
     const Nanos deadline = MonotonicNanos() + static_cast<Nanos>(ms) * kNanosPerMs;
     Draw(screen, &keyboard, kForever);
-    Wait(&screen, keyboard, Until::kDeadline, deadline);
+    Wait(&screen, keyboard, until, deadline);
 }
 
 void TerminalDevice::Send(std::string_view bytes, Keyboard* keyboard, Nanos deadline) {
@@ -189,10 +198,12 @@ void TerminalDevice::Wait(const Screen* screen, Keyboard& keyboard, Until until,
         const Nanos now = MonotonicNanos();
         decoder_.Timeout(ToMs(now));
         const bool gotInput = Deliver(keyboard);
-        if (until == Until::kInput && gotInput) return;
+        const bool anyInput = until == Until::kInput || until == Until::kInputOrDeadline;
+        const bool timedPause = until == Until::kDeadline || until == Until::kInputOrDeadline;
+        if (anyInput && gotInput) return;
         // A break is acted on at the next write, which the pause must not keep
         // waiting.
-        if (until == Until::kDeadline && (now >= deadline || keyboard.BreakRequested())) return;
+        if (timedPause && (now >= deadline || keyboard.BreakRequested())) return;
 
         // Sleep to the deadline, or to when a lone Esc counts, whichever is
         // first; a wait for input has no deadline of its own.
@@ -211,11 +222,11 @@ void TerminalDevice::Wait(const Screen* screen, Keyboard& keyboard, Until until,
             // ppoll sleeps its whole timeout: the pause is over without a
             // look at the clock, and nothing was waiting as it ended.
             quietAt_ = wake;
-            if (until == Until::kDeadline && wake == deadline) return;
+            if (timedPause && wake == deadline) return;
         }
         if (ready > 0 && (fds[1].revents & POLLIN)) ActOnSignals(screen, keyboard);
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            if (ReadInput(keyboard) && until == Until::kInput) return;
+            if (ReadInput(keyboard) && anyInput) return;
         }
         if (until == Until::kNothingWaits) {
             // Signals may be in the pipe before poll has seen them.

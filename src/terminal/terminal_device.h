@@ -41,12 +41,13 @@ class TerminalDevice : public Device {
     void Poll(Keyboard& keyboard) override;
     void WaitForInput(const Screen& screen, Keyboard& keyboard) override;
     void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
     void Bell() override { bellPending_ = true; }
     void SetCursorShape(uint8_t start, uint8_t end) override;
     TimeOfDay Now() override;
 
   private:
-    enum class Until { kNothingWaits, kInput, kDeadline };
+    enum class Until { kNothingWaits, kInput, kDeadline, kInputOrDeadline };
     // What the signals that came ask for, beyond an ending, which is thrown
     // as soon as it is seen.
     struct SignalsToAct {
@@ -58,6 +59,7 @@ class TerminalDevice : public Device {
     // Takes input and signals until the condition holds; a screen given is
     // drawn again after a resize or a resume.
     void Wait(const Screen* screen, Keyboard& keyboard, Until until, Nanos deadline);
+    void PauseUntil(const Screen& screen, unsigned ms, Keyboard& keyboard, Until until);
     // Draws the screen, waiting while the terminal takes nothing, until
     // deadline; the keys that come meanwhile go to keyboard, if there is one.
     void Draw(const Screen& screen, Keyboard* keyboard, Nanos deadline);

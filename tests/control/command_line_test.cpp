@@ -187,8 +187,9 @@ TEST_F(SaverRun, DelayPacesEveryFrameByTheVirtualClock) {
 }
 
 // With -s the first key of any kind ends the run as the quit question's "a"
-// does: the record closed and kept, the screen cleared, status 0. Ctrl-C is
-// no key and still ends with 255.
+// does, the moment it comes: the record closed and kept with the three
+// frames drawn, the screen cleared, status 0. Ctrl-C is no key and still
+// ends with 255, at the write of the frame it cut the pause short for.
 struct SaverKeyCase {
     const char* name;
     std::vector<Key> keys = {};  // at 250 ms
@@ -209,9 +210,9 @@ TEST_P(SaverKeys, EndTheRunAtOnce) {
     Run();
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, c.status);
-    EXPECT_EQ(device.nowMs, 300u);  // the frame after the key's arrival ended it
+    EXPECT_EQ(device.nowMs, 250u);
     const std::vector<int> numbers = RecordNumbers();
-    EXPECT_EQ(numbers.size(), 8u);  // four frames, all written out
+    EXPECT_EQ(numbers.size(), c.isBreak ? 8u : 6u);  // every frame drawn, written out
     if (c.status == 0) {
         ExpectScreen(device.shown, "\n");
         EXPECT_TRUE(device.cursorVisible);

@@ -305,6 +305,64 @@ const QuitCase kQuitQuestion[] = {
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuitQuestion, testing::ValuesIn(kQuitQuestion));
 
+// With -s any key ends the run the moment it comes, cutting the pause short
+// whatever its length; without it a key waits for its frame's step, here
+// the "0" of the quit question answered at once with "a". Either way the
+// run ends with 0 and the record keeps the frames drawn.
+struct KeyTimeCase {
+    const char* name;
+    bool saver;
+    uint16_t delayMs;
+    uint64_t keysAtMs;
+    std::vector<Key> keys;
+    uint64_t endsAtMs;
+    std::size_t frames;
+    friend void PrintTo(const KeyTimeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeyTime : public SaverRun, public testing::WithParamInterface<KeyTimeCase> {};
+
+TEST_P(KeyTime, EndsTheRunAtOnceOnlyUnderSaver) {
+    const KeyTimeCase& c = GetParam();
+    settings.saver = c.saver;
+    settings.delayMs = c.delayMs;
+    device.Type(LiveX('3'));
+    for (const Key key : c.keys)
+        device.PressAt(c.keysAtMs, key);
+    Run();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->cause, Ending::Cause::kNormal);
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(device.nowMs, c.endsAtMs);
+    EXPECT_EQ(RecordNumbers().size(), 2 * c.frames);
+}
+
+const KeyTimeCase kKeyTimes[] = {
+    {.name = "SaverCutsALongPause",
+     .saver = true,
+     .delayMs = 10000,
+     .keysAtMs = 2500,
+     .keys = {CharKey('q')},
+     .endsAtMs = 2500,
+     .frames = 1},
+    {.name = "SaverKeyAsThePauseEnds",
+     .saver = true,
+     .delayMs = 100,
+     .keysAtMs = 300,
+     .keys = {CharKey(' ')},
+     .endsAtMs = 300,
+     .frames = 3},
+    {.name = "WithoutSaverAKeyWaitsForItsFrame",
+     .saver = false,
+     .delayMs = 10000,
+     .keysAtMs = 2500,
+     .keys = {CharKey('0'), CharKey('a')},
+     .endsAtMs = 10000,
+     .frames = 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTime, testing::ValuesIn(kKeyTimes), testing_support::CaseName());
+
 TEST_F(LiveRun, ALiveStartReplacesTheRecordBeforeTheFirstFrame) {
     WriteFile("Devuva.pos", std::string(500, '7'));
     device.Type(LiveX('0')).StopAt(50);

@@ -1,7 +1,9 @@
 # Questions answered on the command line. Fully answered with -s, as the
 # lock command of the README: no question screen, the first frame without
 # any key, and the first key of any kind (a letter, F1) ends with status 0
-# and the record kept, whole; Ctrl-C still ends with 255. Partly answered:
+# and the record kept, whole, at once: the frame's pause of 10 s is cut
+# short (the wait for the ending is bounded well below it); Ctrl-C still
+# ends with 255. Partly answered:
 # the answered prompt stands with its echo while the rest are asked.
 source "$(dirname "$0")/lib.sh"
 
@@ -19,7 +21,7 @@ wait_for_first_frame() {
 }
 
 mkdir -p "$E2E_DIR/elsewhere"
-E2E_ARGS="-s -m 2 -l -x -f '$E2E_DIR/elsewhere/saver.pos'"
+E2E_ARGS="-s -m 2 -l -x -d 10000 -f '$E2E_DIR/elsewhere/saver.pos'"
 for ending in q F1 C-c; do
     rm -f "$E2E_DIR/elsewhere/saver.pos"
     e2e_start

@@ -81,6 +81,18 @@ void ScriptedDevice::Pause(const Screen& screen, unsigned ms, Keyboard& keyboard
     Deliver(keyboard);
 }
 
+void ScriptedDevice::PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) {
+    if (events_.empty() || events_.front().atMs > nowMs + ms) {
+        Pause(screen, ms, keyboard);
+        return;
+    }
+    Show(screen);
+    ++pauses;
+    if (events_.front().atMs > stopAtMs_) throw ScriptExhausted{nowMs};
+    nowMs = std::max(nowMs, events_.front().atMs);
+    Deliver(keyboard);
+}
+
 void ScriptedDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
     cursorVisible = (start & 0x20) == 0;
 }

@@ -36,6 +36,8 @@ class ScriptedDevice : public Device {
     void Poll(Keyboard& keyboard) override;
     void WaitForInput(const Screen& screen, Keyboard& keyboard) override;
     void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    // Over at the first scripted key (or break) within the pause.
+    void PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
     void Bell() override { ++bells; }
     void SetCursorShape(uint8_t start, uint8_t end) override;
     TimeOfDay Now() override { return time_; }
