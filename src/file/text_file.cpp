@@ -19,6 +19,7 @@ namespace {
 constexpr mode_t kNormalAttributes = 0666;
 
 constexpr char kNotRegular[] = "not a regular file";
+constexpr char kOtherLinks[] = "has other hard links";
 
 // The program's own reason for a number that no system error stands behind.
 const char* OwnReason(uint16_t error) {
@@ -103,7 +104,7 @@ void TextFile::Create() {
         RefuseOpen(Operation::kCreate, errno);
         return;
     }
-    if (!IsRegular(fd, Operation::kCreate)) return;
+    if (!CheckOpened(fd, Operation::kCreate)) return;
     // Another devuva writing the same record keeps it; a file system that
     // cannot lock at all is written as if the lock had been taken.
     if (fs().Lock(fd) < 0 && errno == EWOULDBLOCK) {
@@ -125,7 +126,7 @@ void TextFile::OpenForReading() {
         FailFromErrno(Operation::kOpen, errno);
         return;
     }
-    if (IsRegular(fd, Operation::kOpen)) Adopt(fd, Mode::kReading);
+    if (CheckOpened(fd, Operation::kOpen)) Adopt(fd, Mode::kReading);
 }
 
 // A create refused for a name that is a link, a FIFO, a device or a directory
@@ -140,7 +141,7 @@ void TextFile::RefuseOpen(Operation operation, int error) {
     FailFromErrno(operation, error);
 }
 
-bool TextFile::IsRegular(int fd, Operation operation) {
+bool TextFile::CheckOpened(int fd, Operation operation) {
     struct stat status {};
     if (fs().Status(fd, status) < 0) {
         const int error = errno;
@@ -151,6 +152,13 @@ bool TextFile::IsRegular(int fd, Operation operation) {
     if (!S_ISREG(status.st_mode)) {
         fs().Close(fd);
         Fail(kIoAccessDenied, operation, 0, kNotRegular);
+        return false;
+    }
+    // A second name of someone else's file, planted at the record's: writing
+    // it would change that file.
+    if (operation == Operation::kCreate && status.st_nlink > 1) {
+        fs().Close(fd);
+        Fail(kIoAccessDenied, operation, 0, kOtherLinks);
         return false;
     }
     return true;

@@ -7,8 +7,9 @@
 // spend far more time in the kernel than in counting.
 //
 // The file is the user's and may stand where others can plant things, so
-// creating it never follows a symbolic link and opens nothing but a regular
-// file, and it takes an exclusive lock before it cuts the file: while another
+// creating it never follows a symbolic link, opens nothing but a regular
+// file and nothing with other hard links, and it takes an exclusive lock
+// before it cuts the file: while another
 // writer holds the lock, this one leaves the file as it is and writes
 // nowhere. Reading follows a link, but only to a regular file.
 //
@@ -55,7 +56,8 @@ class TextFile {
     const std::string& name() const { return name_; }
     // Creates the file empty (an existing one is cut to length 0) and opens it
     // for writing. Closes the handle first if it is open. A name that is a
-    // link, a FIFO, a device or a directory fails with 5 and is not touched.
+    // link, a FIFO, a device or a directory, or a file with other hard links,
+    // fails with 5 and is not touched.
     void Create();
     // Opens the existing file for reading from its first byte. Closes the
     // handle first if it is open (a pending write buffer is written out).
@@ -130,7 +132,9 @@ class TextFile {
     FileSystem& fs() { return fs_ != nullptr ? *fs_ : PosixFileSystem(); }
     bool Failed() const { return result_ != 0; }
     bool ReadyToOpen(Operation operation);
-    bool IsRegular(int fd, Operation operation);
+    // A regular file, and for a create one with no other hard links; else
+    // the descriptor is closed and the failure left.
+    bool CheckOpened(int fd, Operation operation);
     void RefuseOpen(Operation operation, int error);
     void Adopt(int fd, Mode mode);
     bool PeekAfterRefill(uint8_t& byte);

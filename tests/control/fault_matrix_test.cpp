@@ -451,14 +451,15 @@ struct RealFaults : testing::Test {
 
 // What may stand in the record's place, and what a live run and a replay do
 // with it. A live run writes only a regular file of the record's name, never
-// through a link; a replay reads a regular file, also at the end of a link.
+// through a link, symbolic or hard; a replay reads a regular file, also at the end of a link.
 // What a replay cannot read turns it into a live run, which cannot create
 // the record. Nothing here waits: a FIFO is opened without waiting.
 struct PlantedCase {
     const char* name;
     std::function<void()> plant;
-    bool writable;  // a live run records into it
-    bool readable;  // a replay replays it
+    bool writable;                               // a live run records into it
+    bool readable;                               // a replay replays it
+    const char* refusal = "not a regular file";  // a live run's, where it is not writable
 };
 
 constexpr char kTarget[] = "target.pos";
@@ -480,6 +481,11 @@ TEST_F(RealFaults, WhatStandsInTheRecordsPlaceIsWrittenOnlyWhenItIsARegularFile)
          .writable = true,
          .readable = true},
         {.name = "a link to a file", .plant = link(kTarget), .writable = false, .readable = true},
+        {.name = "a hard link to a file",
+         .plant = [] { ASSERT_EQ(::link(kTarget, kRecord), 0) << std::strerror(errno); },
+         .writable = false,
+         .readable = true,
+         .refusal = "has other hard links"},
         {.name = "a dangling link",
          .plant = link("nowhere.pos"),
          .writable = false,
@@ -516,14 +522,14 @@ TEST_F(RealFaults, WhatStandsInTheRecordsPlaceIsWrittenOnlyWhenItIsARegularFile)
                 EXPECT_EQ(end.status, 5);
                 EXPECT_EQ(end.farewell, Report(5, check_sites::kCreateRecord));
                 EXPECT_EQ(end.complaint,
-                          "devuva: cannot create 'Devuva.pos': not a regular file\n");
+                          std::string("devuva: cannot create 'Devuva.pos': ") + c.refusal + "\n");
             }
             EXPECT_EQ(KindOf(kRecord), kind) << "the name is what it was";
             EXPECT_EQ(ReadFile(kTarget), kThreeFrames) << "the link's target is unchanged";
             EXPECT_FALSE(Exists("nowhere.pos")) << "nothing is created where a link points";
             if (kind == S_IFREG) {
-                EXPECT_EQ(ReadFile(kRecord).size() == kThreeFrames.size(), replay)
-                    << "a replay leaves the record, a live run replaces it";
+                EXPECT_EQ(ReadFile(kRecord).size() == kThreeFrames.size(), replay || !c.writable)
+                    << "a replay leaves the record, a live run replaces it where it may";
             }
         }
     }
