@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "console/console.h"
+#include "control/cast_target.h"
 #include "control/cast_title.h"
 #include "control/command_line.h"
 #include "control/replay_refusal.h"
@@ -73,6 +74,10 @@ int main(int argc, char* argv[]) {
     // The locale says how a text on the command line is encoded.
     devuva::TakeUsersLocale();
     const devuva::CommandLine line = devuva::ParseCommandLine(argc, argv, nl_langinfo(CODESET));
+    const auto usageError = [](const std::string& error) {
+        std::fprintf(stderr, "devuva: %s\nTry 'devuva --help'.\n", error.c_str());
+        return devuva::kUsageStatus;
+    };
     switch (line.action) {
         case devuva::CommandLine::Action::kHelp:
             std::fputs(devuva::UsageText().c_str(), stdout);
@@ -81,10 +86,14 @@ int main(int argc, char* argv[]) {
             std::fputs(devuva::VersionText().c_str(), stdout);
             return 0;
         case devuva::CommandLine::Action::kUsageError:
-            std::fprintf(stderr, "devuva: %s\nTry 'devuva --help'.\n", line.error.c_str());
-            return devuva::kUsageStatus;
+            return usageError(line.error);
         case devuva::CommandLine::Action::kRun:
             break;
+    }
+    // Before the record is looked at or anything written.
+    if (line.cast) {
+        if (const auto clash = devuva::CastOntoRecord(line.cast->file, line.settings.recordName))
+            return usageError(*clash);
     }
     // Zero when the program starts, as the saver relies on; the record's read
     // buffer is never paged in where it is not read.

@@ -72,7 +72,17 @@ cases=(
     "-c|run.cast|-m1|-l|-x|--frames|0|'--frames' takes a number of frames from 1 to 2147483647, not '0'"
     "-c|run.cast|-m1|-l|-x|--frames=2147483648|'--frames' takes a number of frames from 1 to 2147483647, not '2147483648'"
     "-c|run.cast|-m1|-l|-x|--frames|42949672960|'--frames' takes a number of frames from 1 to 2147483647, not '42949672960'"
+    "-c|Devuva.pos|-m|2|-r|-x|the cast 'Devuva.pos' and the record 'Devuva.pos' are the same file"
+    "-c|./Devuva.pos|-m|2|-l|-x|the cast './Devuva.pos' and the record 'Devuva.pos' are the same file"
+    "-c|$work/cwd/Devuva.pos|-m|2|-r|-x|the cast '$work/cwd/Devuva.pos' and the record 'Devuva.pos' are the same file"
+    "-c|../links/record.pos|-m|2|-r|-x|the cast '../links/record.pos' and the record 'Devuva.pos' are the same file"
+    "-c|s.pos|-f|s.pos|-m|2|-l|-x|--frames|30|the cast 's.pos' and the record 's.pos' are the same file"
+    "-c|../links/cwd/s.pos|-f|./s.pos|-m|2|-l|-x|the cast '../links/cwd/s.pos' and the record './s.pos' are the same file"
 )
+# A link to the record, and one to its directory, outside the current one.
+mkdir "$work/links"
+ln -s ../cwd/Devuva.pos "$work/links/record.pos"
+ln -s ../cwd "$work/links/cwd"
 for entry in "${cases[@]}"; do
     IFS='|' read -r -a fields <<<"$entry"
     want=${fields[-1]}
