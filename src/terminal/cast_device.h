@@ -6,8 +6,8 @@
 // changed (nothing, for a frame that changed nothing). A live run ends after
 // its number of frames, a replay where it first waits for a key; the device
 // then throws RunShown. No key ever comes; SIGINT, SIGTERM and SIGHUP end
-// the run between frames as they end one on a terminal, so a long cast is
-// never left half-written.
+// the run between frames, and while the record is counted or read, as they
+// end one on a terminal, so a long cast is never left half-written.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,11 @@ class CastDevice : public Device {
 
     // Draws nothing: what a cast holds is the frames the program paused on.
     void Show(const Screen&) override {}
-    void Poll(Keyboard&) override {}
+    // No key comes; the signals are looked at, so that they end the count of
+    // a long record as they end a run between frames.
+    void Poll(Keyboard&) override {
+        if (SignalPipe::Pending()) ActOnSignals();
+    }
     void WaitForInput(const Screen& screen, Keyboard& keyboard) override;
     void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
     // No input ever comes: the whole pause.
