@@ -9,6 +9,10 @@ namespace {
 constexpr int kBreakStatus = 255;
 }  // namespace
 
+Ending Ending::Caught(int signal) {
+    return signal == SIGINT ? Break(Cause::kBreakRaised) : BySignal(signal);
+}
+
 ProgramEnd Conclude(const Ending& ending) {
     using Cause = Ending::Cause;
     ProgramEnd end{ending.cause, 0, {}, {}};

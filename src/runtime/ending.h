@@ -22,7 +22,7 @@ struct Ending {
         kNormal,        // after the quit question or the end of a replay
         kBreakTyped,    // Ctrl-C at the console
         kBreakRaised,   // SIGINT from outside
-        kSignal,        // SIGTERM or SIGHUP
+        kSignal,        // any other signal that ends the program
         kTerminalGone,  // the terminal's input ended or failed
         kFatalIo,       // the fatal I/O error report
     };
@@ -36,6 +36,9 @@ struct Ending {
     static Ending Normal(int status) { return Make(Cause::kNormal, status); }
     static Ending Break(Cause typedOrRaised) { return Make(typedOrRaised); }
     static Ending BySignal(int signal) { return Make(Cause::kSignal, 0, signal); }
+    // The ending a caught signal brings: SIGINT is a break raised from
+    // outside, any other signal the end by that signal.
+    static Ending Caught(int signal);
     static Ending TerminalGone() { return Make(Cause::kTerminalGone); }
 
   private:

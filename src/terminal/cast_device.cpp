@@ -6,8 +6,6 @@
 // writes it does not matter.
 #include "terminal/cast_device.h"
 
-#include <csignal>
-
 #include "runtime/ending.h"
 #include "terminal/load_capabilities.h"
 
@@ -44,16 +42,14 @@ void CastDevice::Pause(const Screen& screen, unsigned ms, Keyboard& /*keyboard*/
 
 void CastDevice::ActOnSignals() {
     for (int signo = signals_.Take(); signo != 0; signo = signals_.Take()) {
-        switch (signo) {
-            case SIGINT:
-                throw Ending::Break(Ending::Cause::kBreakRaised);
-            case SIGTERM:
-            case SIGHUP:
-                throw Ending::BySignal(signo);
-            case SIGTSTP:
+        switch (WhatSignalAsks(signo)) {
+            case SignalAsks::kEnd:
+                throw Ending::Caught(signo);
+            case SignalAsks::kStop:
                 SignalPipe::StopProcess();
                 break;
-            default:
+            case SignalAsks::kResume:
+            case SignalAsks::kRedraw:
                 break;
         }
     }

@@ -29,6 +29,19 @@ void OnSignal(int signo) {
 
 }  // namespace
 
+SignalAsks WhatSignalAsks(int signo) {
+    switch (signo) {
+        case SIGTSTP:
+            return SignalAsks::kStop;
+        case SIGCONT:
+            return SignalAsks::kResume;
+        case SIGWINCH:
+            return SignalAsks::kRedraw;
+        default:
+            return SignalAsks::kEnd;
+    }
+}
+
 SignalPipe::SignalPipe() {
     if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
         throw TerminalError(std::string("cannot make a signal pipe: ") + std::strerror(errno));

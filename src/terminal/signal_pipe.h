@@ -5,9 +5,17 @@
 // is acted on in the program's own time.
 #pragma once
 
+#include <cstdint>
+
 #include "terminal/signal_handlers.h"
 
 namespace devuva {
+
+// What a signal taken from the pipe asks of a device: to stop, to take the
+// terminal again after a stop, to draw again at a new size, or, for every
+// other signal, to end the run (Ending::Caught).
+enum class SignalAsks : uint8_t { kEnd, kStop, kResume, kRedraw };
+SignalAsks WhatSignalAsks(int signo);
 
 class SignalPipe {
   public:

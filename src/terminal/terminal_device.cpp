@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include "runtime/ending.h"
 
@@ -25,11 +24,6 @@ constexpr Nanos kForever = INT64_MAX;
 
 uint64_t ToMs(Nanos t) {
     return static_cast<uint64_t>(t / kNanosPerMs);
-}
-
-[[noreturn]] void EndBySignal(int signo) {
-    if (signo == SIGINT) throw Ending::Break(Ending::Cause::kBreakRaised);
-    throw Ending::BySignal(signo);
 }
 
 [[noreturn]] void EndAsTerminalGone() {
@@ -150,26 +144,22 @@ bool TerminalDevice::ReadInput(Keyboard& keyboard) {
 void TerminalDevice::TakeSignals() {
     int endingSignal = 0;
     for (int signo = signals_.Take(); signo != 0; signo = signals_.Take()) {
-        switch (signo) {
-            case SIGINT:
-            case SIGTERM:
-            case SIGHUP:
+        switch (WhatSignalAsks(signo)) {
+            case SignalAsks::kEnd:
                 if (endingSignal == 0) endingSignal = signo;
                 break;
-            case SIGTSTP:
+            case SignalAsks::kStop:
                 toAct_.stop = true;
                 break;
-            case SIGCONT:
+            case SignalAsks::kResume:
                 toAct_.resume = true;
                 break;
-            case SIGWINCH:
+            case SignalAsks::kRedraw:
                 toAct_.redraw = true;
-                break;
-            default:
                 break;
         }
     }
-    if (endingSignal != 0) EndBySignal(endingSignal);
+    if (endingSignal != 0) throw Ending::Caught(endingSignal);
 }
 
 void TerminalDevice::ActOnSignals(const Screen* screen, Keyboard& keyboard) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "runtime/ending.h"
 #include "runtime/io_error.h"
@@ -164,6 +165,28 @@ TEST(Conclude, EachEndingHasItsStatusAndItsWords) {
         EXPECT_EQ(end.status, c.status) << c.name;
         EXPECT_EQ(end.farewell, c.farewell) << c.name;
         EXPECT_EQ(end.complaint, c.complaint) << c.name;
+    }
+}
+
+// A caught signal ends the run as SIGTERM does, whichever it is, with 128
+// and its number; SIGINT alone is a break, with the break's status.
+TEST(CaughtSignal, EndsAsABreakForSigintAndBySignalForAnyOther) {
+    const struct {
+        int signal;
+        Ending::Cause cause;
+        int status;
+    } cases[] = {
+        {SIGINT, Ending::Cause::kBreakRaised, 255},
+        {SIGTERM, Ending::Cause::kSignal, 143},
+        {SIGHUP, Ending::Cause::kSignal, 129},
+        {SIGQUIT, Ending::Cause::kSignal, 131},
+        {SIGUSR1, Ending::Cause::kSignal, 128 + SIGUSR1},
+    };
+    for (const auto& c : cases) {
+        const ProgramEnd end = Conclude(Ending::Caught(c.signal));
+        EXPECT_EQ(end.cause, c.cause) << c.signal;
+        EXPECT_EQ(end.status, c.status) << c.signal;
+        EXPECT_EQ(end.farewell, "") << c.signal;
     }
 }
 
