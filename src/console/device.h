@@ -9,7 +9,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "runtime/random.h"
+#include "runtime/time_of_day.h"
 
 namespace devuva {
 
@@ -30,10 +30,16 @@ class Device {
     // As Pause, but over as soon as input comes (a key or a break request).
     virtual void PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) = 0;
     virtual void Bell() = 0;
-    // The cursor's first and last scan line; bit 5 of start hides it.
+    // The cursor's first and last scan line; bit 5 of start hides it
+    // (CursorShown).
     virtual void SetCursorShape(uint8_t start, uint8_t end) = 0;
     virtual TimeOfDay Now() = 0;
 };
+
+// Whether a cursor whose first scan line is start is shown: bit 5 hides it.
+constexpr bool CursorShown(uint8_t start) {
+    return (start & 0x20) == 0;
+}
 
 // Thrown from a wait by a device that shows a run of a set length (so many
 // frames, or up to the first wait for a key) once it has shown all of it. The

@@ -1,7 +1,5 @@
 #include "runtime/random.h"
 
-#include <ctime>
-
 namespace devuva {
 
 namespace {
@@ -12,16 +10,6 @@ constexpr uint32_t kIncrement = 1013904223u;
 uint16_t RandomBelow(Random& random, uint16_t n) {
     random.seed = random.seed * kMultiplier + kIncrement;
     return static_cast<uint16_t>((static_cast<uint64_t>(random.seed) * n) >> 32);
-}
-
-TimeOfDay LocalTimeOfDay() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return TimeOfDay{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
-                     static_cast<uint8_t>(local.tm_sec),
-                     static_cast<uint8_t>(now.tv_nsec / 10'000'000)};
 }
 
 void SeedRandom(Random& random, TimeOfDay now) {

@@ -6,21 +6,13 @@
 
 #include <cstdint>
 
+#include "runtime/time_of_day.h"
+
 namespace devuva {
 
 struct Random {
     uint32_t seed = 0;
 };
-
-struct TimeOfDay {
-    uint8_t hour = 0;
-    uint8_t minute = 0;
-    uint8_t second = 0;
-    uint8_t hundredths = 0;
-};
-
-// The local time of day now, to the hundredth.
-TimeOfDay LocalTimeOfDay();
 
 // A number from 0 to n-1; 0 when n is 0.
 uint16_t RandomBelow(Random& random, uint16_t n);

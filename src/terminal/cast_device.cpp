@@ -19,7 +19,7 @@ CastDevice::CastDevice(AsciicastFile& cast, uint64_t frames)
       writer_(caps_, {Screen::kColumns, Screen::kRows}) {}
 
 void CastDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
-    cursorVisible_ = (start & 0x20) == 0;
+    cursorVisible_ = CursorShown(start);
 }
 
 void CastDevice::ShowFrame(const Screen& screen) {

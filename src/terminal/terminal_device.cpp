@@ -49,7 +49,7 @@ void TerminalDevice::Draw(const Screen& screen, Keyboard* keyboard, Nanos deadli
 }
 
 void TerminalDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
-    cursorVisible_ = (start & 0x20) == 0;
+    cursorVisible_ = CursorShown(start);
 }
 
 TimeOfDay TerminalDevice::Now() {

@@ -94,7 +94,7 @@ void ScriptedDevice::PauseUntilInput(const Screen& screen, unsigned ms, Keyboard
 }
 
 void ScriptedDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
-    cursorVisible = (start & 0x20) == 0;
+    cursorVisible = CursorShown(start);
 }
 
 }  // namespace devuva
