@@ -49,7 +49,7 @@ struct LiveRun {
             state.item.stepIndex = 0;
         }
         ++state.item.stepIndex;
-        DrawFrame(state, record, console, random);
+        RunFrame(state, record, console, random);
     }
 };
 
@@ -97,7 +97,7 @@ void BM_FrameReplay(benchmark::State& bench) {
     state.item.stepIndex = 1;
     for (auto _ : bench) {
         try {
-            DrawFrame(state, record, console, random);
+            RunFrame(state, record, console, random);
         } catch (const ScriptExhausted&) {
             bench.PauseTiming();
             OpenRecord(record);

@@ -48,7 +48,7 @@ std::vector<Screen> LiveScreens(uint8_t mode) {
         } while (state.item.runLength == 0);
         const uint8_t frames = state.item.runLength;
         for (state.item.stepIndex = 1; screens.size() < kFrames; ++state.item.stepIndex) {
-            DrawFrame(state, record, console, random);
+            RunFrame(state, record, console, random);
             screens.push_back(device.shown);
             if (state.item.stepIndex == frames) break;
         }

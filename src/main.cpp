@@ -38,7 +38,7 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
               devuva::SaverState& state, devuva::Record& record, devuva::Random& random) {
     const auto cannotWrite = [&](const devuva::AsciicastFile& cast, int status) {
         std::fprintf(stderr, "devuva: cannot write '%s': %s\n", request.file.c_str(),
-                     cast.reason().c_str());
+                     cast.Reason().c_str());
         return status;
     };
     devuva::AsciicastFile cast;
@@ -115,8 +115,6 @@ int main(int argc, char* argv[]) {
         devuva::TerminalDevice device;
         devuva::Console console(device);
         end = devuva::RunSaver(state, record, console, random, line.settings);
-    } catch (const devuva::Ending& ending) {
-        end = devuva::Conclude(ending);
     } catch (const devuva::TerminalError& error) {
         std::fprintf(stderr, "devuva: %s\n", error.what());
         return 1;

@@ -11,7 +11,65 @@
 namespace devuva {
 
 namespace {
+
 constexpr uint8_t kBrightest = 15;
+
+// The saver's way out: a key of any kind ends the run as the quit question's
+// "a" does, without asking.
+[[noreturn]] void EndAtAnyKey(Record& record, Console& console) {
+    // A key without a character ends it with its first half; the scan code
+    // left behind is never read.
+    console.GetKey();
+    ResetScreen(console);
+    ShowCursor(console);
+    CloseRecord(record);
+    console.EndProgram(0);
+}
+
+// The record is used up: waits for a key, then ends.
+[[noreturn]] void EndReplay(Record& record, Console& console) {
+    // The last frame stays on the screen until the key comes.
+    console.GetKey();
+    ShowCursor(console);
+    console.ClearScreen();
+    ResetScreen(console);
+    CloseRecord(record);
+    console.EndProgram(0);
+}
+
+// "0": asks whether to keep the record, then ends.
+[[noreturn]] void AskToQuit(SaverState& state, Record& record, Console& console) {
+    console.ClearScreen();
+    ResetScreen(console);
+    console.MoveCursor(3, 3);
+    ShowCursor(console);
+    console.WriteText("Zachovat zaznam pohybu v souboru? (a,?)");
+    state.lastKey = console.GetKey();
+    CloseRecord(record);
+    console.ClearScreen();
+    if (state.lastKey != 'a') DeleteRecord(record);
+    console.EndProgram(0);
+}
+
+// Acts on one key read while the item moves.
+void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key) {
+    uint8_t& colour = state.colouring.colour;
+    switch (key) {
+        case '+':
+            if (colour == kBrightest) colour = kBrightest - 1;
+            ++colour;
+            break;
+        case '-':
+            if (colour == 0) colour = 1;
+            --colour;
+            break;
+        case '0':
+            AskToQuit(state, record, console);  // does not return
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
@@ -38,14 +96,14 @@ void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
     }
 }
 
-void DrawFrame(SaverState& state, Record& record, Console& console, Random& random,
-               const RunSettings& settings) {
+void RunFrame(SaverState& state, Record& record, Console& console, Random& random,
+              const RunSettings& settings) {
     Item& item = state.item;
     ApplyColourMode(state.colouring, console, random);
     // A message is centred on the position by moving the position itself, every
     // frame, so a message drifts left by half its length a frame. Kept inside,
     // the position is where the text starts.
-    if (!state.replaying && state.lastKey != '0' && !settings.keepInside) {
+    if (!state.replaying && ItemIsMessage(state) && !settings.keepInside) {
         const long double half = static_cast<long double>(state.shownText.length) / 2.0L;
         item.posX = static_cast<uint8_t>(item.posX - RoundNearest(half));
     }
@@ -81,57 +139,6 @@ void DrawFrame(SaverState& state, Record& record, Console& console, Random& rand
     }
 }
 
-void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key) {
-    uint8_t& colour = state.colouring.colour;
-    switch (key) {
-        case '+':
-            if (colour == kBrightest) colour = kBrightest - 1;
-            ++colour;
-            break;
-        case '-':
-            if (colour == 0) colour = 1;
-            --colour;
-            break;
-        case '0':
-            AskToQuit(state, record, console);
-        default:
-            break;
-    }
-}
-
-void AskToQuit(SaverState& state, Record& record, Console& console) {
-    console.ClearScreen();
-    ResetScreen(console);
-    console.MoveCursor(3, 3);
-    ShowCursor(console);
-    console.WriteText("Zachovat zaznam pohybu v souboru? (a,?)");
-    state.lastKey = console.GetKey();
-    CloseRecord(record);
-    console.ClearScreen();
-    if (state.lastKey != 'a') DeleteRecord(record);
-    console.EndProgram(0);
-}
-
-void EndAtAnyKey(Record& record, Console& console) {
-    // A key without a character ends it with its first half; the scan code
-    // left behind is never read.
-    console.GetKey();
-    ResetScreen(console);
-    ShowCursor(console);
-    CloseRecord(record);
-    console.EndProgram(0);
-}
-
-void EndReplay(Record& record, Console& console) {
-    // The last frame stays on the screen until the key comes.
-    console.GetKey();
-    ShowCursor(console);
-    console.ClearScreen();
-    ResetScreen(console);
-    CloseRecord(record);
-    console.EndProgram(0);
-}
-
 void RunFrameLoop(SaverState& state, Record& record, Console& console, Random& random,
                   const RunSettings& settings) {
     while (true) {
@@ -145,7 +152,7 @@ void RunFrameLoop(SaverState& state, Record& record, Console& console, Random& r
         // border rules waits for the next run.
         const uint8_t frames = item.runLength;
         for (item.stepIndex = 1; frames != 0; ++item.stepIndex) {
-            DrawFrame(state, record, console, random, settings);
+            RunFrame(state, record, console, random, settings);
             if (item.stepIndex == frames) break;
         }
     }

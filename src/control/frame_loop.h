@@ -14,18 +14,11 @@ namespace devuva {
 
 // The colour handling at the start of every frame, by colourMode.
 void ApplyColourMode(Colouring& colouring, Console& console, Random& random);
-// One frame, the stepIndex-th of its run.
-void DrawFrame(SaverState& state, Record& record, Console& console, Random& random,
-               const RunSettings& settings = {});
-// Acts on one key read while the item moves.
-void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key);
-// "0": asks whether to keep the record, then ends.
-[[noreturn]] void AskToQuit(SaverState& state, Record& record, Console& console);
-// The saver's way out: a key of any kind ends the run as the quit question's
-// "a" does, without asking.
-[[noreturn]] void EndAtAnyKey(Record& record, Console& console);
-// The record is used up: waits for a key, then ends.
-[[noreturn]] void EndReplay(Record& record, Console& console);
+// One frame, the stepIndex-th of its run: the colour mode, the position
+// appended to the record or read from it, the item and the panel drawn, the
+// step, a key taken and acted on, and the pause.
+void RunFrame(SaverState& state, Record& record, Console& console, Random& random,
+              const RunSettings& settings = {});
 [[noreturn]] void RunFrameLoop(SaverState& state, Record& record, Console& console, Random& random,
                                const RunSettings& settings = {});
 

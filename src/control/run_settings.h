@@ -25,7 +25,6 @@ struct Preset {
     std::string text;             // code page 437, at most 126 characters
 
     bool Complete() const { return mode && replay && item != Item::kAsk; }
-    bool Empty() const { return !mode && !replay && item == Item::kAsk; }
 };
 
 struct RunSettings {

@@ -6,8 +6,23 @@
 namespace devuva {
 
 namespace {
+
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kAnotherKey = ' ';  // what a live run answered in advance stands for
+
+// Asked for a replay: a record that cannot be opened is reported on row 7 and
+// turns the run into a live one in mode 0.
+void CheckRecording(SaverState& state, Record& record, Console& console) {
+    if (TryOpenRecord(record) != 0) {
+        console.MoveCursor(3, 7);
+        console.WriteLine("Soubor DEVUVA.POS neexistuje!                             ");
+        state.colouring.colourMode = 0;
+        state.replaying = false;
+        return;
+    }
+    OpenRecord(record);
+}
+
 }  // namespace
 
 void RunSetupDialogue(SaverState& state, Record& record, Console& console, const Preset& preset) {
@@ -65,17 +80,6 @@ void RunSetupDialogue(SaverState& state, Record& record, Console& console, const
 
     console.ClearScreen();
     HideCursor(console);
-}
-
-void CheckRecording(SaverState& state, Record& record, Console& console) {
-    if (TryOpenRecord(record) != 0) {
-        console.MoveCursor(3, 7);
-        console.WriteLine("Soubor DEVUVA.POS neexistuje!                             ");
-        state.colouring.colourMode = 0;
-        state.replaying = false;
-        return;
-    }
-    OpenRecord(record);
 }
 
 }  // namespace devuva

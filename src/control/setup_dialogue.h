@@ -20,8 +20,5 @@ namespace devuva {
 // cleared and the cursor hidden.
 void RunSetupDialogue(SaverState& state, Record& record, Console& console,
                       const Preset& preset = {});
-// Asked for a replay: a record that cannot be opened is reported on row 7 and
-// turns the run into a live one in mode 0.
-void CheckRecording(SaverState& state, Record& record, Console& console);
 
 }  // namespace devuva

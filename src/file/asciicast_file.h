@@ -51,9 +51,8 @@ class AsciicastFile {
     // Removes the temporary file of a cast that is not to be kept.
     void Discard();
 
-    const std::string& path() const { return path_; }
     // The system's reason for the failure, e.g. "No such file or directory".
-    const std::string& reason() const { return reason_; }
+    const std::string& Reason() const { return reason_; }
 
   private:
     void Flush();

@@ -47,14 +47,14 @@ bool In(uint8_t direction, Directions set) {
 }
 
 // Draws at least once, then again while the direction is in the set.
-void RedrawWhileIn(Item& item, Random& random, Directions set) {
+void PickDirectionWhileIn(Item& item, Random& random, Directions set) {
     do {
         PickDirection(item, random);
     } while (In(item.direction, set));
 }
 
 // Draws at least once, then again until the direction is in the set.
-void RedrawUntilIn(Item& item, Random& random, Directions set) {
+void PickDirectionUntilIn(Item& item, Random& random, Directions set) {
     do {
         PickDirection(item, random);
     } while (!In(item.direction, set));
@@ -66,14 +66,14 @@ void TurnAtEdges(Item& item, Random& random, const Field& field) {
     const bool right = item.posX == field.right;
     const bool top = item.posY == field.top;
     const bool bottom = item.posY == field.bottom;
-    if (left) RedrawWhileIn(item, random, kLeftward);
-    if (right) RedrawWhileIn(item, random, kRightward);
-    if (top) RedrawWhileIn(item, random, kUpward);
-    if (bottom) RedrawWhileIn(item, random, kDownward);
-    if (top && left) RedrawUntilIn(item, random, Of({2, 3, 4}));
-    if (top && right) RedrawUntilIn(item, random, Of({4, 5, 6}));
-    if (bottom && left) RedrawUntilIn(item, random, Of({0, 1, 2}));
-    if (bottom && right) RedrawUntilIn(item, random, Of({0, 6, 7}));
+    if (left) PickDirectionWhileIn(item, random, kLeftward);
+    if (right) PickDirectionWhileIn(item, random, kRightward);
+    if (top) PickDirectionWhileIn(item, random, kUpward);
+    if (bottom) PickDirectionWhileIn(item, random, kDownward);
+    if (top && left) PickDirectionUntilIn(item, random, Of({2, 3, 4}));
+    if (top && right) PickDirectionUntilIn(item, random, Of({4, 5, 6}));
+    if (bottom && left) PickDirectionUntilIn(item, random, Of({0, 1, 2}));
+    if (bottom && right) PickDirectionUntilIn(item, random, Of({0, 6, 7}));
 }
 
 }  // namespace
@@ -123,11 +123,11 @@ void KeepInField(Item& item, Random& random, const Field& field) {
     if (field.left != field.right) {
         TurnAtEdges(item, random, field);
     } else if (item.posY == field.top) {
-        RedrawUntilIn(item, random, Of({4}));
+        PickDirectionUntilIn(item, random, Of({4}));
     } else if (item.posY == field.bottom) {
-        RedrawUntilIn(item, random, Of({0}));
+        PickDirectionUntilIn(item, random, Of({0}));
     } else {
-        RedrawUntilIn(item, random, Of({0, 4}));
+        PickDirectionUntilIn(item, random, Of({0, 4}));
     }
 }
 

@@ -43,11 +43,17 @@ struct Banner {
 struct SaverState {
     Item item;
     Colouring colouring;
-    uint8_t lastKey = 0;  // last dialogue answer; "0" while moving means the "X" item
+    uint8_t lastKey = 0;  // last dialogue answer; see ItemIsMessage
     ShortText shownText;  // drawn at the item's position every frame
     bool replaying = false;
     ReplayProgress progress;
     Banner banner;
 };
+
+// While the item moves, lastKey "0" says the item is the single "X"; any
+// other answer, that it is a message of the user's own.
+inline bool ItemIsMessage(const SaverState& state) {
+    return state.lastKey != '0';
+}
 
 }  // namespace devuva

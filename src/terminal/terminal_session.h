@@ -28,7 +28,6 @@ class TerminalSession {
     // The modes the terminal had before; null when it had none to read.
     const termios* OriginalModes() const { return haveOriginal_ ? &original_ : nullptr; }
     // True when the locale writes UTF-8, so glyphs can be sent as they are.
-    bool Utf8() const { return utf8_; }
     const TerminalCapabilities& Capabilities() const { return caps_; }
     // The terminal's size now.
     TerminalSize Size() const;

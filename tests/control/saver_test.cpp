@@ -243,10 +243,10 @@ TEST_P(OffScreen, TextLandsWhereTheCursorStood) {
     state.item.posX = 40;
     state.item.posY = 12;
     state.item.direction = 2;
-    DrawFrame(state, record, console, random);
+    RunFrame(state, record, console, random);
     state.item.posX = 120;  // then off the screen
     state.item.direction = 2;
-    DrawFrame(state, record, console, random);
+    RunFrame(state, record, console, random);
     ExpectScreen(console.screen(), GetParam().screen);
 }
 

@@ -151,7 +151,7 @@ TEST(AsciicastFile, APlaceThatCannotOrMustNotHoldItFailsAtTheStartWithTheOldNumb
     for (const auto& c : cases) {
         AsciicastFile cast;
         EXPECT_EQ(cast.Start(c.path, kHeader), c.error) << c.path;
-        EXPECT_EQ(cast.reason(), c.reason) << c.path;
+        EXPECT_EQ(cast.Reason(), c.reason) << c.path;
         cast.Output(0, "x");
         EXPECT_EQ(cast.Finish(), c.error) << c.path;
     }
