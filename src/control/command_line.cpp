@@ -15,6 +15,7 @@
 
 #include "console/console.h"
 #include "console/typed_text.h"
+#include "display/palette.h"
 
 #ifndef DEVUVA_VERSION
 #error "DEVUVA_VERSION is set by the build from the project's version"
@@ -32,19 +33,35 @@ enum class Synopsis : uint8_t {
     kNone,          // not in the synopsis (-h, -V)
 };
 
+// The values an option's number may take, both ends included.
+struct Range {
+    unsigned least = 0;
+    unsigned most = 0;
+};
+
+constexpr Range kModes{0, 3};
+constexpr Range kDelaysMs{10, 10000};
+constexpr Range kFrameCounts{1, 2147483647};
+constexpr Range kColours{0, 15};
+
 struct OptionRow {
     int id;                 // the short letter, or above 255 for a long-only option
     const char* longName;   // without "--"
     const char* valueName;  // nullptr for an option without a value
+    // "{range}" in it stands for the range, "{default}" for the default
+    // value, "{record}" for the record's default name.
     const char* help;
     Synopsis synopsis;
     const char* otherName = nullptr;  // a second long name, taken as the first
+    Range range = {};
+    unsigned fallback = 0;  // the default value
 };
 
 constexpr int kFramesId = 256;
 
 constexpr std::array kOptions = {
-    OptionRow{'m', "mode", "N", "colour mode 0 to 3 (answers the first question)", Synopsis::kOwn},
+    OptionRow{'m', "mode", "N", "colour mode {range} (answers the first question)", Synopsis::kOwn,
+              nullptr, kModes},
     OptionRow{'l', "live", nullptr, "a live run (answers the second question as any key but Enter)",
               Synopsis::kOwn},
     OptionRow{'r', "replay", nullptr, "replay the record (answers it as Enter)",
@@ -55,9 +72,9 @@ constexpr std::array kOptions = {
               "show TEXT (answers it as another key, then TEXT at the message prompt)",
               Synopsis::kOrPrevious},
     OptionRow{'f', "record", "FILE",
-              "the record file; default \"Devuva.pos\" in the current directory", Synopsis::kOwn},
-    OptionRow{'d', "delay", "MS", "the pause after each frame, 10 to 10000 ms; default 100",
-              Synopsis::kOwn},
+              "the record file; default \"{record}\" in the current directory", Synopsis::kOwn},
+    OptionRow{'d', "delay", "MS", "the pause after each frame, {range} ms; default {default}",
+              Synopsis::kOwn, nullptr, kDelaysMs, kFrameMs},
     OptionRow{'s', "saver", nullptr,
               "any key ends the run at once, the record kept (exit status 0)", Synopsis::kOwn},
     OptionRow{'k', "keep-inside", nullptr,
@@ -65,16 +82,16 @@ constexpr std::array kOptions = {
               "1 to 24, a message drawn from its position without being shifted; not with -r",
               Synopsis::kOwn},
     OptionRow{'C', "colour", "N",
-              "the colour every run starts in, 0 to 15 (also --color); it shows in modes 0 and "
-              "3, as modes 1 and 2 draw their own; default 7, light grey",
-              Synopsis::kOwn, "color"},
+              "the colour every run starts in, {range} (also --color); it shows in modes 0 and "
+              "3, as modes 1 and 2 draw their own; default {default}, light grey",
+              Synopsis::kOwn, "color", kColours, palette::kLightGrey},
     OptionRow{'c', "cast", "FILE",
               "write the run to FILE as an asciicast, at once and without a terminal; every "
               "question answered, not with -s",
               Synopsis::kOwn},
     OptionRow{kFramesId, "frames", "N",
-              "with -l and -c: the run's length, 1 to 2147483647 frames; default 600",
-              Synopsis::kWithPrevious},
+              "with -l and -c: the run's length, {range} frames; default {default}",
+              Synopsis::kWithPrevious, nullptr, kFrameCounts, CastRequest::kDefaultFrames},
     OptionRow{'h', "help", nullptr, "this text on standard output, exit status 0", Synopsis::kNone},
     OptionRow{'V', "version", nullptr,
               "\"devuva " DEVUVA_VERSION
@@ -82,11 +99,23 @@ constexpr std::array kOptions = {
               Synopsis::kNone},
 };
 
-constexpr uint16_t kMinDelayMs = 10;
-constexpr uint16_t kMaxDelayMs = 10000;
-constexpr uint8_t kModes = 4;
-constexpr unsigned kColours = 16;
-constexpr unsigned kMaxFrames = 2147483647;
+// "10 to 10000"
+std::string Spoken(Range range) {
+    return std::to_string(range.least) + " to " + std::to_string(range.most);
+}
+
+std::string HelpText(const OptionRow& option) {
+    std::string help = option.help;
+    const std::pair<std::string_view, std::string> words[] = {
+        {"{range}", Spoken(option.range)},
+        {"{default}", std::to_string(option.fallback)},
+        {"{record}", kRecordName},
+    };
+    for (const auto& [word, meaning] : words)
+        if (const std::size_t at = help.find(word); at != std::string::npos)
+            help.replace(at, word.size(), meaning);
+    return help;
+}
 
 bool IsShort(const OptionRow& option) {
     return option.id < 256;
@@ -248,8 +277,11 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
     const std::string name = Quoted(Spelling(option, longName));
     switch (option.id) {
         case 'm':
-            if (std::strlen(value) != 1 || value[0] < '0' || value[0] >= '0' + kModes)
-                return Fail(name + " takes a mode from 0 to 3, not " + Quoted(value));
+            if (unsigned mode = 0; std::strlen(value) != 1 ||
+                                   !ParseDigits(value, kModes.most, mode) || mode < kModes.least ||
+                                   mode > kModes.most)
+                return Fail(name + " takes a mode from " + Spoken(kModes) + ", not " +
+                            Quoted(value));
             settings.preset.mode = static_cast<uint8_t>(value[0] - '0');
             return true;
         case 'l':
@@ -267,7 +299,8 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             std::string text = TypedTextToCp437(value, codeset_);
             if (text.size() > Console::kLineCapacity)
                 return Fail("the text of " + name + " is " + std::to_string(text.size()) +
-                            " characters long, more than the 126 the message prompt takes");
+                            " characters long, more than the " +
+                            std::to_string(Console::kLineCapacity) + " the message prompt takes");
             settings.preset.item = Preset::Item::kText;
             settings.preset.text = std::move(text);
             return true;
@@ -278,8 +311,10 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             return true;
         case 'd': {
             unsigned ms = 0;
-            if (!ParseDigits(value, kMaxDelayMs, ms) || ms < kMinDelayMs || ms > kMaxDelayMs)
-                return Fail(name + " takes a pause from 10 to 10000 ms, not " + Quoted(value));
+            if (!ParseDigits(value, kDelaysMs.most, ms) || ms < kDelaysMs.least ||
+                ms > kDelaysMs.most)
+                return Fail(name + " takes a pause from " + Spoken(kDelaysMs) + " ms, not " +
+                            Quoted(value));
             settings.delayMs = static_cast<uint16_t>(ms);
             return true;
         }
@@ -293,8 +328,10 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             return true;
         case 'C': {
             unsigned colour = 0;
-            if (!ParseDigits(value, kColours - 1, colour) || colour >= kColours)
-                return Fail(name + " takes a colour from 0 to 15, not " + Quoted(value));
+            if (!ParseDigits(value, kColours.most, colour) || colour < kColours.least ||
+                colour > kColours.most)
+                return Fail(name + " takes a colour from " + Spoken(kColours) + ", not " +
+                            Quoted(value));
             settings.startColour = static_cast<uint8_t>(colour);
             return true;
         }
@@ -306,9 +343,10 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             return true;
         case kFramesId: {
             unsigned frames = 0;
-            if (!ParseDigits(value, kMaxFrames, frames) || frames < 1 || frames > kMaxFrames)
-                return Fail(name + " takes a number of frames from 1 to 2147483647, not " +
-                            Quoted(value));
+            if (!ParseDigits(value, kFrameCounts.most, frames) || frames < kFrameCounts.least ||
+                frames > kFrameCounts.most)
+                return Fail(name + " takes a number of frames from " + Spoken(kFrameCounts) +
+                            ", not " + Quoted(value));
             frames_ = frames;
             return true;
         }
@@ -401,7 +439,7 @@ std::string UsageText() {
                                : std::string(6, ' ');
         line += std::string("--") + option.longName;
         if (option.valueName != nullptr) line += std::string(" ") + option.valueName;
-        options += HelpLines(std::move(line), option.help);
+        options += HelpLines(std::move(line), HelpText(option));
     }
     // Wrapped to 80 columns, a group never cut, the rest under the first.
     constexpr std::string_view kCommand = "Usage: devuva";

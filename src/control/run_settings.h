@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display/palette.h"
+#include "record/record.h"
 
 namespace devuva {
 
@@ -29,7 +30,7 @@ struct Preset {
 
 struct RunSettings {
     Preset preset;
-    std::string recordName = "Devuva.pos";
+    std::string recordName = kRecordName;
     uint16_t delayMs = kFrameMs;
     bool saver = false;       // any key ends the run as the quit question's "a" does
     bool keepInside = false;  // a live run's text never leaves the screen, and is not shifted
