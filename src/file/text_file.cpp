@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "runtime/io_error.h"
 
@@ -41,39 +42,33 @@ const char* OwnReason(uint16_t error) {
     }
 }
 
-const char* Verb(TextFile::Operation operation) {
-    using Operation = TextFile::Operation;
-    switch (operation) {
-        case Operation::kCreate:
-            return "create";
-        case Operation::kOpen:
-            return "open";
-        case Operation::kRead:
-            return "read";
-        case Operation::kWrite:
-            return "write";
-        case Operation::kClose:
-            return "close";
-        case Operation::kDelete:
-            return "delete";
-        case Operation::kNone:
-            break;
-    }
-    return "use";
-}
+// Each operation as a complaint names it, and which way its failure maps;
+// in the order of TextFile::Operation.
+struct OperationRow {
+    TextFile::Operation operation;
+    const char* verb;
+    IoDirection direction;
+};
 
-IoDirection DirectionOf(TextFile::Operation operation) {
-    using Operation = TextFile::Operation;
-    switch (operation) {
-        case Operation::kOpen:
-        case Operation::kRead:
-            return IoDirection::kReading;
-        case Operation::kCreate:
-        case Operation::kWrite:
-            return IoDirection::kWriting;
-        default:
-            return IoDirection::kOther;
-    }
+constexpr OperationRow kOperations[] = {
+    {TextFile::Operation::kNone, "use", IoDirection::kOther},
+    {TextFile::Operation::kCreate, "create", IoDirection::kWriting},
+    {TextFile::Operation::kOpen, "open", IoDirection::kReading},
+    {TextFile::Operation::kRead, "read", IoDirection::kReading},
+    {TextFile::Operation::kWrite, "write", IoDirection::kWriting},
+    {TextFile::Operation::kClose, "close", IoDirection::kOther},
+    {TextFile::Operation::kDelete, "delete", IoDirection::kOther},
+};
+
+constexpr bool InOrder() {
+    for (std::size_t i = 0; i < std::size(kOperations); ++i)
+        if (static_cast<std::size_t>(kOperations[i].operation) != i) return false;
+    return true;
+}
+static_assert(InOrder(), "a row for every operation, in the enum's order");
+
+const OperationRow& RowOf(TextFile::Operation operation) {
+    return kOperations[static_cast<std::size_t>(operation)];
 }
 
 }  // namespace
@@ -284,7 +279,8 @@ void TextFile::Fail(uint16_t error) {
 }
 
 void TextFile::FailFromErrno(Operation operation, int systemError) {
-    Fail(IoErrorFromErrno(systemError, DirectionOf(operation)), operation, systemError, nullptr);
+    Fail(IoErrorFromErrno(systemError, RowOf(operation).direction), operation, systemError,
+         nullptr);
 }
 
 void TextFile::Fail(uint16_t error, Operation operation, int systemError, const char* ownReason) {
@@ -311,7 +307,7 @@ std::string TextFile::Reason() const {
 
 std::string TextFile::Complaint() const {
     if (result_ == 0) return {};
-    return std::string("cannot ") + Verb(failedOperation_) + " '" + name_ + "': " + Reason();
+    return std::string("cannot ") + RowOf(failedOperation_).verb + " '" + name_ + "': " + Reason();
 }
 
 }  // namespace devuva
