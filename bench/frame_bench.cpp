@@ -36,7 +36,7 @@ struct LiveRun {
         BindRecord(record);
         CreateRecord(record);
         SeedRandom(random, kSeedTime);
-        PickStart(state.item, random);
+        PickStart(state.item, random, ScreenSize{});
         state.colouring.colour = 7;
     }
 
@@ -90,7 +90,7 @@ void BM_FrameReplay(benchmark::State& bench) {
     BindRecord(record);
     OpenRecord(record);
     SeedRandom(random, kSeedTime);
-    PickStart(state.item, random);
+    PickStart(state.item, random, ScreenSize{});
     state.colouring.colour = 7;
     CountRecordLines(record, state.progress);
     state.item.runLength = 1;

@@ -39,7 +39,7 @@ std::vector<Screen> LiveScreens(uint8_t mode) {
     BindRecord(record);
     CreateRecord(record);
     SeedRandom(random, {12, 34, 56, 78});
-    PickStart(state.item, random);
+    PickStart(state.item, random, ScreenSize{});
     state.colouring.colour = 7;
     std::vector<Screen> screens;
     while (screens.size() < kFrames) {

@@ -7,7 +7,7 @@ _devuva() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options='-m --mode -l --live -r --replay -x --cross -t --text -f --record
         -d --delay -s --saver -k --keep-inside
-        -C --colour --color -c --cast --frames -h --help -V --version'
+        -C --colour --color -F --fill -c --cast --frames --size -h --help -V --version'
     case $prev in
         -m | --mode)
             mapfile -t COMPREPLY < <(compgen -W '0 1 2 3' -- "$cur")
@@ -22,7 +22,7 @@ _devuva() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return 0
             ;;
-        -t | --text | -d | --delay | --frames)
+        -t | --text | -d | --delay | --frames | --size)
             COMPREPLY=()
             return 0
             ;;

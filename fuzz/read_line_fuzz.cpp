@@ -17,7 +17,7 @@ constexpr std::size_t kMaxKeys = 1024;
 // Checks the cursor each time the line input waits for the next key.
 class WatchedDevice : public devuva::ScriptedDevice {
   public:
-    void WaitForInput(const devuva::Screen& screen, devuva::Keyboard& keyboard) override {
+    void WaitForInput(devuva::Screen& screen, devuva::Keyboard& keyboard) override {
         CheckCursor(screen);
         ScriptedDevice::WaitForInput(screen, keyboard);
     }

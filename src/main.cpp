@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "console/console.h"
 #include "control/cast_target.h"
@@ -23,6 +25,26 @@
 #include "terminal/terminal_output.h"
 
 namespace {
+
+// An object made in static storage for the length of a scope. The screen and
+// the frame writer hold cells and strings for the largest screen; there, the
+// part an 80x25 run never uses is never paged in (on the stack a hardened
+// build would touch every page of it).
+template <typename T>
+class ScopedStatic {
+  public:
+    template <typename... Args>
+    explicit ScopedStatic(std::optional<T>& slot, Args&&... args) : slot_(slot) {
+        slot_.emplace(std::forward<Args>(args)...);
+    }
+    ~ScopedStatic() { slot_.reset(); }
+    ScopedStatic(const ScopedStatic&) = delete;
+    ScopedStatic& operator=(const ScopedStatic&) = delete;
+    T& operator*() { return *slot_; }
+
+  private:
+    std::optional<T>& slot_;
+};
 
 // The farewell and the lines for a person, once the terminal is restored; a
 // terminal that takes nothing is waited for a second at most.
@@ -42,16 +64,21 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
         return status;
     };
     devuva::AsciicastFile cast;
-    const std::string title = devuva::CastTitle(settings);
-    if (const uint16_t error =
-            cast.Start(request.file, {.term = devuva::CastDevice::kTerm, .title = title}))
+    const std::string title = devuva::CastTitle(settings, request.size);
+    if (const uint16_t error = cast.Start(request.file, {.width = request.size.columns,
+                                                         .height = request.size.rows,
+                                                         .term = devuva::CastDevice::kTerm,
+                                                         .title = title}))
         return cannotWrite(cast, error);
     devuva::ProgramEnd end;
     try {
         // A replay ends where it would wait for a key.
-        devuva::CastDevice device(cast, *settings.preset.replay ? 0 : request.frames);
-        devuva::Console console(device);
-        end = devuva::RunSaver(state, record, console, random, settings);
+        static std::optional<devuva::CastDevice> deviceSlot;
+        static std::optional<devuva::Console> consoleSlot;
+        ScopedStatic<devuva::CastDevice> device(
+            deviceSlot, cast, *settings.preset.replay ? 0 : request.frames, request.size);
+        ScopedStatic<devuva::Console> console(consoleSlot, *device);
+        end = devuva::RunSaver(state, record, *console, random, settings);
     } catch (const devuva::TerminalError& error) {
         std::fprintf(stderr, "devuva: %s\n", error.what());
         return 1;
@@ -112,9 +139,11 @@ int main(int argc, char* argv[]) {
 
     devuva::ProgramEnd end;
     try {
-        devuva::TerminalDevice device;
-        devuva::Console console(device);
-        end = devuva::RunSaver(state, record, console, random, line.settings);
+        static std::optional<devuva::TerminalDevice> deviceSlot;
+        static std::optional<devuva::Console> consoleSlot;
+        ScopedStatic<devuva::TerminalDevice> device(deviceSlot, line.settings.fill);
+        ScopedStatic<devuva::Console> console(consoleSlot, *device);
+        end = devuva::RunSaver(state, record, *console, random, line.settings);
     } catch (const devuva::TerminalError& error) {
         std::fprintf(stderr, "devuva: %s\n", error.what());
         return 1;

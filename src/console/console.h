@@ -26,6 +26,8 @@ class Console {
     const Screen& screen() const { return screen_; }
     Device& device() { return device_; }
 
+    // The screen takes the size its device shows, before anything is drawn.
+    void FitScreen() { device_.FitScreen(screen_); }
     void ClearScreen() { screen_.Clear(); }
     void MoveCursor(uint8_t column, uint8_t row) { screen_.MoveCursor(column, row); }
     void SetTextColour(uint8_t colour) { screen_.SetTextColour(colour); }

@@ -2,7 +2,8 @@
 // screen, feeds keys into the keyboard, keeps time and sounds the bell; the
 // terminal device does it on a real terminal, the scripted device in tests.
 // Output happens only where the program waits, so a device draws in Show and
-// in the waits, never on each write.
+// in the waits, never on each write. A device may give the screen a size of
+// its own (the terminal's): at the start, and in a wait, just before it draws.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +24,14 @@ class Device {
     virtual void Poll(Keyboard& keyboard) = 0;
     // Waits until input comes (a key or a break request), showing the screen
     // first, and takes it into the keyboard.
-    virtual void WaitForInput(const Screen& screen, Keyboard& keyboard) = 0;
+    virtual void WaitForInput(Screen& screen, Keyboard& keyboard) = 0;
     // Waits ms milliseconds, showing the screen first; input that comes
     // meanwhile is taken into the keyboard and stays queued.
-    virtual void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) = 0;
+    virtual void Pause(Screen& screen, unsigned ms, Keyboard& keyboard) = 0;
     // As Pause, but over as soon as input comes (a key or a break request).
-    virtual void PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) = 0;
+    virtual void PauseUntilInput(Screen& screen, unsigned ms, Keyboard& keyboard) = 0;
+    // Gives the screen the size the device shows; by default it keeps its own.
+    virtual void FitScreen(Screen& /*screen*/) {}
     virtual void Bell() = 0;
     // The cursor's first and last scan line; bit 5 of start hides it
     // (CursorShown).

@@ -1,23 +1,57 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace devuva {
 
+std::optional<ScreenSize> FillingScreen(int columns, int rows) {
+    constexpr int kLeastColumns = 80;
+    constexpr int kLeastRows = 24;
+    if (columns < kLeastColumns || rows < kLeastRows) return std::nullopt;
+    return ScreenSize{std::min(columns, Screen::kMaxSide), std::min(rows, Screen::kMaxSide)};
+}
+
 Screen::Screen(uint8_t found) {
-    cells_.fill(Cell{' ', found});
+    Fill(0, CellCount(), Cell{' ', found});
     attr_ = static_cast<uint8_t>(At(column_, row_).attr & 0x7F);
 }
 
+Screen::Screen(const Screen& other)
+    : columns_(other.columns_),
+      rows_(other.rows_),
+      column_(other.column_),
+      row_(other.row_),
+      attr_(other.attr_),
+      version_(other.version_) {
+    std::memcpy(cells_.all, other.cells_.all, sizeof(Cell) * static_cast<std::size_t>(CellCount()));
+}
+
+Screen& Screen::operator=(const Screen& other) {
+    if (this == &other) return *this;
+    columns_ = other.columns_;
+    rows_ = other.rows_;
+    column_ = other.column_;
+    row_ = other.row_;
+    attr_ = other.attr_;
+    version_ = other.version_;
+    std::memcpy(cells_.all, other.cells_.all, sizeof(Cell) * static_cast<std::size_t>(CellCount()));
+    return *this;
+}
+
+void Screen::Fill(int from, int count, Cell cell) {
+    std::fill_n(cells_.all + from, count, cell);
+}
+
 void Screen::Clear() {
-    cells_.fill(Cell{' ', attr_});
+    Fill(0, CellCount(), Cell{' ', attr_});
     column_ = 1;
     row_ = 1;
     ++version_;
 }
 
 void Screen::MoveCursor(uint8_t column, uint8_t row) {
-    if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+    if (column < 1 || column > columns_ || row < 1 || row > rows_) return;
     column_ = column;
     row_ = row;
 }
@@ -27,12 +61,13 @@ void Screen::SetTextColour(uint8_t colour) {
 }
 
 void Screen::LineFeed() {
-    if (row_ < kRows) {
+    if (row_ < rows_) {
         ++row_;
         return;
     }
-    std::copy(cells_.begin() + kColumns, cells_.end(), cells_.begin());
-    std::fill(cells_.end() - kColumns, cells_.end(), Cell{' ', attr_});
+    Cell* const cells = cells_.all;
+    std::copy(cells + columns_, cells + CellCount(), cells);
+    Fill(CellCount() - columns_, columns_, Cell{' ', attr_});
     ++version_;
 }
 
@@ -52,13 +87,53 @@ bool Screen::Put(uint8_t code) {
         default:
             break;
     }
-    cells_[Index(column_, row_)] = Cell{code, attr_};
+    cells_.all[Index(column_, row_)] = Cell{code, attr_};
     ++version_;
-    if (++column_ > kColumns) {
+    if (++column_ > columns_) {
         column_ = 1;
         LineFeed();
     }
     return false;
+}
+
+void Screen::Blank(int column, int row, int count) {
+    if (row < 1 || row > rows_ || column < 1 || column > columns_) return;
+    Fill(Index(column, row), std::min(count, columns_ - column + 1), Cell{' ', attr_});
+    ++version_;
+}
+
+void Screen::Resize(ScreenSize size) {
+    const int columns = std::clamp(size.columns, 1, kMaxSide);
+    const int rows = std::clamp(size.rows, 1, kMaxSide);
+    if (columns == columns_ && rows == rows_) return;
+    if (listener_ != nullptr) listener_->BeforeResize(*this, {columns, rows});
+    const Cell blank{' ', attr_};
+    const int kept = std::min(columns, columns_);
+    const int keptRows = std::min(rows, rows_);
+    Cell* const cells = cells_.all;
+    // Each kept row moves to its place at the new width: from the top when
+    // rows get shorter, from the bottom when they get longer, so no row is
+    // overwritten before it has moved.
+    const auto moveRow = [&](int r) {
+        Cell* to = cells + r * columns;
+        std::memmove(to, cells + r * columns_, sizeof(Cell) * static_cast<std::size_t>(kept));
+        std::fill(to + kept, to + columns, blank);
+    };
+    if (columns <= columns_) {
+        for (int r = 0; r < keptRows; ++r)
+            moveRow(r);
+    } else {
+        for (int r = keptRows - 1; r >= 0; --r)
+            moveRow(r);
+    }
+    std::fill(cells + keptRows * columns, cells + rows * columns, blank);
+    columns_ = columns;
+    rows_ = rows;
+    if (column_ > columns_ || row_ > rows_) {
+        column_ = 1;
+        row_ = 1;
+    }
+    ++version_;
 }
 
 }  // namespace devuva

@@ -42,7 +42,7 @@ std::string ShellWord(std::string_view word) {
 
 }  // namespace
 
-std::string CastTitle(const RunSettings& settings) {
+std::string CastTitle(const RunSettings& settings, ScreenSize size) {
     const Preset& preset = settings.preset;
     std::string title = "devuva";
     if (preset.mode) title += " -m " + std::to_string(*preset.mode);
@@ -60,6 +60,8 @@ std::string CastTitle(const RunSettings& settings) {
     if (settings.recordName != RunSettings{}.recordName)
         title += " -f " + ShellWord(settings.recordName);
     if (settings.delayMs != kFrameMs) title += " -d " + std::to_string(settings.delayMs);
+    if (settings.fill)
+        title += " -F --size " + std::to_string(size.columns) + "x" + std::to_string(size.rows);
     return title;
 }
 

@@ -1,16 +1,19 @@
 // The title of a cast: the command line that runs on a terminal what the
 // cast shows, each answer spelt by its short option, the record's place and
-// the pause only where they are not the defaults.
+// the pause only where they are not the defaults, and the screen's size where
+// it fills the cast's terminal.
 #pragma once
 
 #include <string>
 
+#include "console/screen.h"
 #include "control/run_settings.h"
 
 namespace devuva {
 
 // UTF-8: the text is written as its code page 437 glyphs, and a word the
 // shell would split or expand is quoted.
-std::string CastTitle(const RunSettings& settings);
+// size: the cast's screen, named only with -F.
+std::string CastTitle(const RunSettings& settings, ScreenSize size = {});
 
 }  // namespace devuva

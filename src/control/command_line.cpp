@@ -43,6 +43,8 @@ constexpr Range kModes{0, 3};
 constexpr Range kDelaysMs{10, 10000};
 constexpr Range kFrameCounts{1, 2147483647};
 constexpr Range kColours{0, 15};
+constexpr Range kScreenColumns{80, Screen::kMaxSide};
+constexpr Range kScreenRows{24, Screen::kMaxSide};
 
 struct OptionRow {
     int id;                 // the short letter, or above 255 for a long-only option
@@ -58,6 +60,7 @@ struct OptionRow {
 };
 
 constexpr int kFramesId = 256;
+constexpr int kSizeId = 257;
 
 constexpr std::array kOptions = {
     OptionRow{'m', "mode", "N", "colour mode {range} (answers the first question)", Synopsis::kOwn,
@@ -79,12 +82,17 @@ constexpr std::array kOptions = {
               "any key ends the run at once, the record kept (exit status 0)", Synopsis::kOwn},
     OptionRow{'k', "keep-inside", nullptr,
               "keep the item on the screen: a live run's text stays in columns 1 to 79 and rows "
-              "1 to 24, a message drawn from its position without being shifted; not with -r",
+              "1 to 24 (with -F, left of the last column and above the last row), a message "
+              "drawn from its position without being shifted; not with -r",
               Synopsis::kOwn},
     OptionRow{'C', "colour", "N",
               "the colour every run starts in, {range} (also --color); it shows in modes 0 and "
               "3, as modes 1 and 2 draw their own; default {default}, light grey",
               Synopsis::kOwn, "color", kColours, palette::kLightGrey},
+    OptionRow{'F', "fill", nullptr,
+              "the screen takes the terminal's size, each side up to 255 (the panel at its "
+              "right edge, the replay's bar on its last row); at least 80x24",
+              Synopsis::kOwn},
     OptionRow{'c', "cast", "FILE",
               "write the run to FILE as an asciicast, at once and without a terminal; every "
               "question answered, not with -s",
@@ -92,6 +100,9 @@ constexpr std::array kOptions = {
     OptionRow{kFramesId, "frames", "N",
               "with -l and -c: the run's length, {range} frames; default {default}",
               Synopsis::kWithPrevious, nullptr, kFrameCounts, CastRequest::kDefaultFrames},
+    OptionRow{kSizeId, "size", "COLSxROWS",
+              "with -F and -c: the cast's screen, 80x24 to 255x255 (as 132x43)",
+              Synopsis::kWithPrevious},
     OptionRow{'h', "help", nullptr, "this text on standard output, exit status 0", Synopsis::kNone},
     OptionRow{'V', "version", nullptr,
               "\"devuva " DEVUVA_VERSION
@@ -214,6 +225,23 @@ bool ParseDigits(const char* text, unsigned limit, unsigned& value) {
     return true;
 }
 
+// COLSxROWS: decimal digits, a lower-case "x", decimal digits, each side in
+// range.
+std::optional<ScreenSize> ParseSize(const char* text) {
+    const char* cross = std::strchr(text, 'x');
+    if (cross == nullptr) return std::nullopt;
+    const std::string columnsText(text, cross);
+    unsigned columns = 0;
+    unsigned rows = 0;
+    if (!ParseDigits(columnsText.c_str(), kScreenColumns.most, columns) ||
+        !ParseDigits(cross + 1, kScreenRows.most, rows))
+        return std::nullopt;
+    if (columns < kScreenColumns.least || columns > kScreenColumns.most ||
+        rows < kScreenRows.least || rows > kScreenRows.most)
+        return std::nullopt;
+    return ScreenSize{static_cast<int>(columns), static_cast<int>(rows)};
+}
+
 class Reader {
   public:
     explicit Reader(const char* codeset) : codeset_(codeset) {}
@@ -251,6 +279,7 @@ class Reader {
     const char* codeset_;
     CommandLine result_;
     std::optional<uint32_t> frames_;
+    std::optional<ScreenSize> size_;
     std::string saverGiven_, castGiven_, keepGiven_;
     std::string runGiven_, itemGiven_;
     int runId_ = 0, itemId_ = 0;
@@ -259,16 +288,22 @@ class Reader {
 void Reader::CheckTogether() {
     const std::optional<CastRequest>& cast = result_.cast;
     const Preset& preset = result_.settings.preset;
+    const bool fill = result_.settings.fill;
     if (!keepGiven_.empty() && preset.replay == true) {
         Fail(Quoted(keepGiven_) + " and " + Quoted(runGiven_) + " cannot be given together");
     } else if (frames_ && !(cast && preset.replay == false)) {
         Fail("'--frames' is the length of a live run written as a cast: it needs -l and -c");
+    } else if (size_ && !(cast && fill)) {
+        Fail("'--size' is the screen of a cast that fills it: it needs -F and -c");
+    } else if (cast && fill && !size_) {
+        Fail("a cast with -F needs the size of its screen: --size COLSxROWS");
     } else if (cast && !preset.Complete()) {
         Fail("a cast needs every question answered: -m, then -l or -r, then -x or -t");
     } else if (cast && !saverGiven_.empty()) {
         Fail(Quoted(castGiven_) + " and " + Quoted(saverGiven_) + " cannot be given together");
-    } else if (cast && frames_) {
-        result_.cast->frames = *frames_;
+    } else if (cast) {
+        if (frames_) result_.cast->frames = *frames_;
+        if (size_) result_.cast->size = *size_;
     }
 }
 
@@ -321,6 +356,14 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
         case 's':
             settings.saver = true;
             saverGiven_ = Spelling(option, longName);
+            return true;
+        case 'F':
+            settings.fill = true;
+            return true;
+        case kSizeId:
+            size_ = ParseSize(value);
+            if (!size_)
+                return Fail(name + " takes COLSxROWS, 80x24 to 255x255, not " + Quoted(value));
             return true;
         case 'k':
             settings.keepInside = true;

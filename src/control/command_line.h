@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "console/screen.h"
 #include "control/run_settings.h"
 
 namespace devuva {
@@ -20,6 +21,7 @@ struct CastRequest {
 
     std::string file;
     uint32_t frames = kDefaultFrames;  // a live run's length
+    ScreenSize size;                   // the screen's, given by --size with -F
 };
 
 struct CommandLine {

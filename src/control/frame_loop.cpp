@@ -118,11 +118,11 @@ void RunFrame(SaverState& state, Record& record, Console& console, Random& rando
     console.WriteText(state.shownText.View());
     DrawStatus(state, state.banner, console);
     if (!state.replaying && settings.keepInside) {
-        KeepInField(item, random, FieldFor(state.shownText.length));
+        KeepInField(item, random, FieldFor(state.shownText.length, console.screen().Size()));
         StepOnce(item);
     } else if (!state.replaying) {
         StepOnce(item);
-        KeepInside(item, random);
+        KeepInside(item, random, console.screen().Size());
     } else if (RecordAtEnd(record)) {
         EndReplay(record, console);
     }

@@ -1,7 +1,8 @@
 // What the command line sets before the saver starts: the questions answered
 // in advance, the record's place, the pause after each frame, whether any
-// key ends the run, whether the item keeps inside the screen and the colour
-// a run starts in. The defaults are the program with no arguments.
+// key ends the run, whether the item keeps inside the screen, the colour a
+// run starts in and whether the screen takes the terminal's size. The defaults are the program with
+// no arguments.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +36,7 @@ struct RunSettings {
     bool saver = false;       // any key ends the run as the quit question's "a" does
     bool keepInside = false;  // a live run's text never leaves the screen, and is not shifted
     uint8_t startColour = palette::kLightGrey;  // the colour every run starts in, 0-15
+    bool fill = false;                          // the screen takes the terminal's size
 };
 
 }  // namespace devuva

@@ -2,6 +2,7 @@
 
 #include "control/frame_loop.h"
 #include "control/setup_dialogue.h"
+#include "display/edge_pieces.h"
 #include "motion/motion.h"
 #include "record/record.h"
 #include "record/replay_reader.h"
@@ -11,19 +12,37 @@ namespace devuva {
 
 namespace {
 
+// The panel and the bar leave their old places when the screen changes size,
+// for as long as the run goes on.
+class EdgesWatched {
+  public:
+    EdgesWatched(Screen& screen, bool replaying) : screen_(screen), edges_(replaying) {
+        screen_.SetResizeListener(&edges_);
+    }
+    ~EdgesWatched() { screen_.SetResizeListener(nullptr); }
+    EdgesWatched(const EdgesWatched&) = delete;
+    EdgesWatched& operator=(const EdgesWatched&) = delete;
+
+  private:
+    Screen& screen_;
+    EdgePieces edges_;
+};
+
 [[noreturn]] void StartAndRun(SaverState& state, Record& record, Console& console, Random& random,
                               const RunSettings& settings) {
+    console.FitScreen();
     state.banner.blinkCount = 0;
     state.replaying = false;
     BindRecord(record, settings.recordName);
     RunSetupDialogue(state, record, console, settings.preset);
     if (!state.replaying) CreateRecord(record);
     SeedRandom(random, console.device().Now());
-    PickStart(state.item, random);
+    PickStart(state.item, random, console.screen().Size());
     if (settings.keepInside && !state.replaying)
-        PutInField(state.item, FieldFor(state.shownText.length));
+        PutInField(state.item, FieldFor(state.shownText.length, console.screen().Size()));
     state.colouring.colour = settings.startColour;
     if (state.replaying) CountRecordLines(record, state.progress);
+    const EdgesWatched edges(console.screen(), state.replaying);
     RunFrameLoop(state, record, console, random, settings);
 }
 

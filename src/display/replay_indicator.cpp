@@ -7,7 +7,6 @@ namespace devuva {
 
 namespace {
 constexpr int32_t kFramesPerPhase = 10;
-constexpr uint8_t kBarRow = 25;
 }  // namespace
 
 void CountReplayedFrame(Banner& banner) {
@@ -31,10 +30,11 @@ void DrawReplayIndicator(const ReplayProgress& progress, Banner& banner, Console
     console.MoveCursor(1, 1);
     console.WriteText("Prehravam ...");
 
+    const auto barRow = static_cast<uint8_t>(console.screen().Rows());
     console.SetTextColour(palette::kBarBracket);
-    console.MoveCursor(3, kBarRow);
+    console.MoveCursor(kBarFirstColumn, barRow);
     console.WriteChar('[');
-    console.MoveCursor(55, kBarRow);
+    console.MoveCursor(55, barRow);
     console.WriteChar(']');
 
     // Step by step in extended precision, as the progress always was
@@ -43,14 +43,14 @@ void DrawReplayIndicator(const ReplayProgress& progress, Banner& banner, Console
     const long double share = static_cast<long double>(progress.framesPlayed) / frames;
 
     console.SetTextColour(palette::kBarMarker);
-    console.MoveCursor(static_cast<uint8_t>(RoundNearest(share * 50.0L + 4.0L)), kBarRow);
+    console.MoveCursor(static_cast<uint8_t>(RoundNearest(share * 50.0L + 4.0L)), barRow);
     console.WriteChar('|');
 
     console.SetTextColour(palette::kPercent);
     banner.percentDone = static_cast<uint8_t>(RoundNearest(share * 100.0L));
-    console.MoveCursor(59, kBarRow);
-    if (banner.percentDone >= 10) console.MoveCursor(58, kBarRow);
-    if (banner.percentDone == 100) console.MoveCursor(57, kBarRow);
+    console.MoveCursor(59, barRow);
+    if (banner.percentDone >= 10) console.MoveCursor(58, barRow);
+    if (banner.percentDone == 100) console.MoveCursor(57, barRow);
     console.WriteNumber(banner.percentDone);
     console.WriteChar('%');
 }

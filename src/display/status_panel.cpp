@@ -6,34 +6,38 @@
 namespace devuva {
 
 namespace {
-constexpr uint8_t kPanelColumn = 70;
 constexpr uint8_t kSwatchCode = 254;  // a small filled square
 }  // namespace
 
 void DrawStatus(const SaverState& state, Banner& banner, Console& console) {
+    // The panel's columns as on the 80x25 screen, moved with its right edge.
+    const int shift = PanelShift(console.screen().Columns());
+    const auto at = [&](int column, uint8_t row) {
+        console.MoveCursor(static_cast<uint8_t>(column + shift), row);
+    };
     console.SetTextColour(palette::kPanelLabel);
-    console.MoveCursor(kPanelColumn, 1);
+    at(kPanelColumn, 1);
     console.WriteText("Mod:   ( ) ");
-    console.MoveCursor(kPanelColumn, 2);
+    at(kPanelColumn, 2);
     console.WriteText("Poz:   ,   ");
-    console.MoveCursor(kPanelColumn, 3);
+    at(kPanelColumn, 3);
     console.WriteText("Clr:       ");
 
     console.SetTextColour(palette::kPanelValue);
-    console.MoveCursor(75, 1);
+    at(75, 1);
     console.WriteNumber(state.colouring.colourMode);
-    console.MoveCursor(78, 2);
+    at(78, 2);
     console.WriteNumber(state.item.posY);
     // The column ends at 76, before the comma, up to two digits.
-    console.MoveCursor(state.item.posX <= 9 ? 76 : 75, 2);
+    at(state.item.posX <= 9 ? 76 : 75, 2);
     console.WriteNumber(state.item.posX);
 
     console.SetTextColour(state.colouring.colour);
-    console.MoveCursor(77, 3);
+    at(77, 3);
     console.WriteChar(kSwatchCode);
 
     console.SetTextColour(palette::kPanelDirection);
-    console.MoveCursor(78, 1);
+    at(78, 1);
     console.WriteNumber(state.item.direction);
 
     if (state.replaying) DrawReplayIndicator(state.progress, banner, console);

@@ -23,10 +23,6 @@ constexpr Heading kHeadings[8] = {
     {-1, -1},  // 7 up and left
 };
 
-// The screen the field lies on, and the row the replay's bar keeps.
-constexpr std::size_t kColumns = 80;
-constexpr std::size_t kRows = 25;
-
 // A set of directions, one bit each.
 using Directions = uint8_t;
 
@@ -78,10 +74,11 @@ void TurnAtEdges(Item& item, Random& random, const Field& field) {
 
 }  // namespace
 
-void PickStart(Item& item, Random& random) {
+void PickStart(Item& item, Random& random, ScreenSize screen) {
     do {
-        item.posX = static_cast<uint8_t>(RandomBelow(random, 80));
-        item.posY = static_cast<uint8_t>(RandomBelow(random, 25));
+        item.posX =
+            static_cast<uint8_t>(RandomBelow(random, static_cast<uint16_t>(screen.columns)));
+        item.posY = static_cast<uint8_t>(RandomBelow(random, static_cast<uint16_t>(screen.rows)));
     } while (item.posX == 0 || item.posY == 0);
 }
 
@@ -97,19 +94,26 @@ void StepOnce(Item& item) {
     item.posY = static_cast<uint8_t>(item.posY + heading.dy);
 }
 
-void KeepInside(Item& item, Random& random) {
+void KeepInside(Item& item, Random& random, ScreenSize screen) {
     if (item.posX == 0) item.posX = 1;
     if (item.posY == 0) item.posY = 1;
-    TurnAtEdges(item, random, Field{.left = 1, .right = 79, .top = 1, .bottom = 24});
+    // 79 and 24 on the 80x25 screen; the last row keeps the replay's bar.
+    TurnAtEdges(item, random,
+                Field{.left = 1,
+                      .right = static_cast<uint8_t>(screen.columns - 1),
+                      .top = 1,
+                      .bottom = static_cast<uint8_t>(screen.rows - 1)});
 }
 
-Field FieldFor(std::size_t length) {
+Field FieldFor(std::size_t length, ScreenSize screen) {
+    const auto columns = static_cast<std::size_t>(screen.columns);
+    const auto rows = static_cast<std::size_t>(screen.rows);
     const std::size_t cells = std::max<std::size_t>(length, 1);
-    Field field{.left = 1, .right = 1, .top = 1, .bottom = kRows - 1};
+    Field field{.left = 1, .right = 1, .top = 1, .bottom = static_cast<uint8_t>(rows - 1)};
     // Every cell left of the last column while the text fits there.
-    if (cells <= kColumns - 2) field.right = static_cast<uint8_t>(kColumns - cells);
+    if (cells + 2 <= columns) field.right = static_cast<uint8_t>(columns - cells);
     // A text longer than a row wraps onto the row below its start.
-    if (cells > kColumns) field.bottom = kRows - 2;
+    if (cells > columns) field.bottom = static_cast<uint8_t>(rows - 2);
     return field;
 }
 

@@ -17,44 +17,63 @@ constexpr char kNotice[] = "devuva needs a terminal of at least 80x24";
 
 }  // namespace
 
-FrameWriter::FrameWriter(const TerminalCapabilities& caps, TerminalSize size)
-    : caps_(caps), size_(size), place_(PlaceScreen(size)) {
+FrameWriter::FrameWriter(const TerminalCapabilities& caps, TerminalSize size) : caps_(caps) {
     out_.reserve(16384);
+    Place(size, ScreenSize{});
+}
+
+void FrameWriter::Place(TerminalSize size, ScreenSize screen) {
+    size_ = size;
+    screen_ = screen;
+    place_ = PlaceScreen(size, screen);
+    // The screen may stand elsewhere now.
+    cup_.Forget(ShownCells());
+    hpa_.Forget(static_cast<std::size_t>(screen_.columns));
+    cuf_.Forget(static_cast<std::size_t>(screen_.columns) + 1);
+    cub_.Forget(static_cast<std::size_t>(screen_.columns) + 1);
     MakeMoves();
 }
 
-// Every cell's cursor string is made as the screen takes its place, not when
-// a frame first needs it: a frame after a sleep pays for the terminal
-// library's formatting many times over.
+// Every cell's cursor string of an 80x25 screen is made as the screen takes
+// its place, not when a frame first needs it: a frame after a sleep pays for
+// the terminal library's formatting many times over. A larger screen's are
+// made as frames first need them, so memory holds only the cells the item
+// has been to.
 void FrameWriter::MakeMoves() {
+    if (ShownCells() > static_cast<std::size_t>(Screen::kColumns * Screen::kRows)) return;
     for (int row = 0; row < place_.rows; ++row)
-        for (int column = 0; column < Screen::kColumns; ++column)
+        for (int column = 0; column < screen_.columns; ++column)
             Cup(column, row);
     if (caps_.hpa.empty()) return;
-    for (int column = 0; column < Screen::kColumns; ++column)
+    for (int column = 0; column < screen_.columns; ++column)
         Hpa(column);
+}
+
+template <std::size_t N>
+void FrameWriter::MoveStrings<N>::Forget(std::size_t count) {
+    for (std::size_t i = 0; i < count && i < N; ++i)
+        entries_.all[i].len = kNotMade;
 }
 
 template <std::size_t N>
 std::string_view FrameWriter::MoveStrings<N>::Get(const TerminalCapabilities& caps,
                                                   std::size_t index, const std::string& pattern,
                                                   int first, int second) {
-    Entry& entry = entries_[index];
-    if (made_[index]) return {entry.text, entry.len};
+    Entry& entry = entries_.all[index];
+    if (entry.len != kNotMade) return {entry.text, entry.len};
     const TerminalString made = caps.Format(pattern, first, second);
     if (made.len > sizeof entry.text) {
         tooLong_ = made;
         return tooLong_.View();
     }
-    entry.len = made.len;
     std::memcpy(entry.text, made.text, made.len);
-    made_[index] = true;
+    entry.len = made.len;
     return {entry.text, entry.len};
 }
 
 // Columns and rows are the screen's, from 0; the strings take the terminal's.
 std::string_view FrameWriter::Cup(int column, int row) {
-    return cup_.Get(caps_, static_cast<std::size_t>(row * Screen::kColumns + column), caps_.cup,
+    return cup_.Get(caps_, static_cast<std::size_t>(row * screen_.columns + column), caps_.cup,
                     place_.top + row, place_.left + column);
 }
 
@@ -179,12 +198,7 @@ void FrameWriter::Invalidate() {
 }
 
 void FrameWriter::Resize(TerminalSize size) {
-    size_ = size;
-    place_ = PlaceScreen(size);
-    // The screen may stand elsewhere now.
-    cup_.Forget();
-    hpa_.Forget();
-    MakeMoves();
+    Place(size, screen_);
     Invalidate();
 }
 
@@ -210,7 +224,7 @@ void FrameWriter::PaintNotice() {
     // shows the whole of it.
     const std::string_view notice(kNotice, sizeof kNotice - 1);
     const std::size_t room = static_cast<std::size_t>(std::max(size_.columns, 1));
-    const int rows = std::min(size_.rows, Screen::kRows);
+    const int rows = std::min(size_.rows, screen_.rows);
     std::size_t lineLength = 0;
     int row = 0;
     for (std::size_t at = 0; at < notice.size() && row < rows;) {
@@ -238,6 +252,10 @@ void FrameWriter::PaintNotice() {
 std::string_view FrameWriter::Frame(const Screen& screen, bool cursorVisible, bool ring) {
     out_.clear();
     if (ring) Append(caps_.bell);
+    if (screen.Size() != screen_) {
+        Place(size_, screen.Size());
+        Invalidate();
+    }
     if (!place_.fits) {
         PaintNotice();
         return out_;
@@ -279,18 +297,21 @@ void FrameWriter::PaintRows(const Screen& screen) {
                            caps_.renditions[0].background >= 0;
     // One erase of the whole terminal, where the screen fills it.
     if (eraseRows && place_.FillsTerminal() && PaintBlankScreen(screen)) return;
+    const int columns = screen_.columns;
     for (int r = 0; r < place_.rows; ++r) {
         const Cell* cells = &screen.At(1, r + 1);
-        Cell* shown = &shown_[static_cast<std::size_t>(r * Screen::kColumns)];
+        Cell* shown = &shown_.all[static_cast<std::size_t>(r * columns)];
         // Most rows of a frame are as they were; one compare passes them by.
-        if (valid_ && std::memcmp(cells, shown, sizeof(Cell) * Screen::kColumns) == 0) continue;
-        int blankFrom = Screen::kColumns;
+        if (valid_ &&
+            std::memcmp(cells, shown, sizeof(Cell) * static_cast<std::size_t>(columns)) == 0)
+            continue;
+        int blankFrom = columns;
         if (eraseRows) {
             while (blankFrom > 0 && IsBlank(cells[blankFrom - 1]) &&
-                   cells[blankFrom - 1].attr == cells[Screen::kColumns - 1].attr)
+                   cells[blankFrom - 1].attr == cells[columns - 1].attr)
                 --blankFrom;
         }
-        for (int c = 0; c < Screen::kColumns; ++c) {
+        for (int c = 0; c < columns; ++c) {
             const Cell& cell = cells[c];
             if (valid_ && cell == shown[c]) continue;
             if (c >= blankFrom) {
@@ -301,16 +322,16 @@ void FrameWriter::PaintRows(const Screen& screen) {
                 SetRendition(caps_.renditions[cell.attr]);
                 Append(caps_.clearLine);
                 std::memcpy(&shown[from], &cells[from],
-                            sizeof(Cell) * static_cast<std::size_t>(Screen::kColumns - from));
+                            sizeof(Cell) * static_cast<std::size_t>(columns - from));
                 break;
             }
             shown[c] = cell;
-            if (cornerScrolls && r == place_.rows - 1 && c == Screen::kColumns - 1) continue;
+            if (cornerScrolls && r == place_.rows - 1 && c == columns - 1) continue;
             MoveTo(c, r, cells);
             SetRendition(caps_.renditions[cell.attr]);
             AppendGlyph(cell.code);
             // At the terminal's last column the cursor waits to wrap.
-            atColumn_ = c + 1 < Screen::kColumns || !place_.atRightEdge ? c + 1 : -1;
+            atColumn_ = c + 1 < columns || !place_.atRightEdge ? c + 1 : -1;
         }
     }
 }
@@ -321,17 +342,17 @@ bool FrameWriter::PaintBlankScreen(const Screen& screen) {
     // Most screens are not blank, and say so within their first row.
     const Cell& first = screen.At(1, 1);
     if (!IsBlank(first)) return false;
-    for (std::size_t i = 1; i < shown_.size(); ++i) {
+    const std::size_t count = ShownCells();
+    for (std::size_t i = 1; i < count; ++i) {
         const Cell& cell = (&first)[i];
         if (cell.attr != first.attr || !IsBlank(cell)) return false;
     }
-    if (valid_ && std::memcmp(&first, shown_.data(), sizeof(Cell) * shown_.size()) == 0)
-        return false;
+    if (valid_ && std::memcmp(&first, shown_.all, sizeof(Cell) * count) == 0) return false;
     SetRendition(caps_.renditions[first.attr]);
     Append(caps_.clear);
     atColumn_ = 0;
     atRow_ = 0;
-    std::memcpy(shown_.data(), &first, sizeof(Cell) * shown_.size());
+    std::memcpy(shown_.all, &first, sizeof(Cell) * count);
     return true;
 }
 

@@ -13,8 +13,6 @@
 //   std::string_view bytes = writer.Frame(screen, false);  // send or keep them
 #pragma once
 
-#include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,21 +41,28 @@ class FrameWriter {
 
   private:
     // The strings of one template for N parameters, each made once (tparm
-    // is costly), or each time for one too long to keep.
+    // is costly), or each time for one too long to keep. Only the entries
+    // in use are ever written: Forget marks the first `count` as not made.
     template <std::size_t N>
     class MoveStrings {
       public:
+        MoveStrings() {}
         std::string_view Get(const TerminalCapabilities& caps, std::size_t index,
                              const std::string& pattern, int first, int second = 0);
-        void Forget() { made_.reset(); }
+        void Forget(std::size_t count);
 
       private:
+        static constexpr uint8_t kNotMade = 0xFF;
         struct Entry {
             uint8_t len;
             char text[11];
         };
-        Entry entries_[N];
-        std::bitset<N> made_;
+        // Left as it is found, as the screen's cells are.
+        union Entries {
+            Entries() {}
+            Entry all[N];
+        };
+        Entries entries_;
         TerminalString tooLong_;  // one that does not fit an entry, made each time
     };
 
@@ -78,19 +83,31 @@ class FrameWriter {
     void PaintRows(const Screen& screen);
     void StartWhole();
     void PaintNotice();
+    void Place(TerminalSize size, ScreenSize screen);
     void MakeMoves();
+    std::size_t ShownCells() const {
+        return static_cast<std::size_t>(screen_.columns) * static_cast<std::size_t>(screen_.rows);
+    }
 
     const TerminalCapabilities& caps_;
     TerminalSize size_;
+    ScreenSize screen_;  // the size of the screen placed
     ScreenPlacement place_;
 
-    MoveStrings<Screen::kColumns * Screen::kRows> cup_;
-    MoveStrings<Screen::kColumns> hpa_;
+    static constexpr std::size_t kMaxSide = Screen::kMaxSide;
+    MoveStrings<kMaxSide * kMaxSide> cup_;
+    MoveStrings<kMaxSide> hpa_;
     // Behind the last column the cursor may stand one further.
-    MoveStrings<Screen::kColumns + 1> cuf_, cub_;
+    MoveStrings<kMaxSide + 1> cuf_, cub_;
 
     std::string out_;
-    std::array<Cell, Screen::kColumns * Screen::kRows> shown_{};
+    // The frame shown, row after row at the screen's width; only the cells
+    // of the screen in place are ever written.
+    union Shown {
+        Shown() {}
+        Cell all[kMaxSide * kMaxSide];
+    };
+    Shown shown_;
     bool valid_ = false;
     bool noticeShown_ = false;
     uint64_t version_ = 0;

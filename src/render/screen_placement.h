@@ -1,8 +1,9 @@
-// Where the 80x25 screen stands on a terminal of a given size. At exactly
-// 80x25 it fills the terminal; a larger terminal has it in the middle, an odd
-// remainder going right and down; a terminal of 24 rows shows rows 1 to 24
-// (row 25 goes on existing, unseen); a smaller one has no room for it and
-// gets the size notice instead.
+// Where the screen stands on a terminal of a given size. A screen of the
+// terminal's own size fills it; a larger terminal has it in the middle, an odd
+// remainder going right and down; a terminal one row short of the screen
+// (80x24 for the 80x25 screen) shows all rows but the last (which goes on
+// existing, unseen); a smaller one has no room for it and gets the size
+// notice instead.
 #pragma once
 
 #include "console/screen.h"
@@ -25,16 +26,18 @@ struct ScreenPlacement {
     }
 };
 
-constexpr int kLeastRows = Screen::kRows - 1;
+// No terminal of fewer rows shows a screen.
+constexpr int kLeastRows = 24;
 
-constexpr ScreenPlacement PlaceScreen(TerminalSize size) {
+constexpr ScreenPlacement PlaceScreen(TerminalSize size, ScreenSize screen = {}) {
     ScreenPlacement place;
-    if (size.columns < Screen::kColumns || size.rows < kLeastRows) return place;
+    if (size.columns < screen.columns || size.rows < screen.rows - 1 || size.rows < kLeastRows)
+        return place;
     place.fits = true;
-    place.left = (size.columns - Screen::kColumns) / 2;
-    place.rows = size.rows < Screen::kRows ? size.rows : Screen::kRows;
+    place.left = (size.columns - screen.columns) / 2;
+    place.rows = size.rows < screen.rows ? size.rows : screen.rows;
     place.top = (size.rows - place.rows) / 2;
-    place.atRightEdge = place.left + Screen::kColumns == size.columns;
+    place.atRightEdge = place.left + screen.columns == size.columns;
     place.atBottomEdge = place.top + place.rows == size.rows;
     return place;
 }

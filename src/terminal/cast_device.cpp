@@ -1,6 +1,6 @@
 // The terminfo entry is named, never taken from TERM, and read from the
 // terminal library's own directories, never the user's, so the same run
-// gives the same cast on every machine; the size is the screen's 80x25
+// gives the same cast on every machine; the size is the screen's
 // whatever the entry says. Glyphs are UTF-8 whatever the
 // locale: the cast says what its terminal is, the locale of the machine that
 // writes it does not matter.
@@ -11,12 +11,13 @@
 
 namespace devuva {
 
-CastDevice::CastDevice(AsciicastFile& cast, uint64_t frames)
+CastDevice::CastDevice(AsciicastFile& cast, uint64_t frames, ScreenSize size)
     : cast_(cast),
       frames_(frames),
+      size_(size),
       time_(LocalTimeOfDay()),
       caps_(LoadCapabilities(kTerm, -1, true, EntrySearch::kInstalled)),
-      writer_(caps_, {Screen::kColumns, Screen::kRows}) {}
+      writer_(caps_, {size.columns, size.rows}) {}
 
 void CastDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
     cursorVisible_ = CursorShown(start);
@@ -28,12 +29,12 @@ void CastDevice::ShowFrame(const Screen& screen) {
     ++framesShown_;
 }
 
-void CastDevice::WaitForInput(const Screen& screen, Keyboard& /*keyboard*/) {
+void CastDevice::WaitForInput(Screen& screen, Keyboard& /*keyboard*/) {
     ShowFrame(screen);
     throw RunShown{};
 }
 
-void CastDevice::Pause(const Screen& screen, unsigned ms, Keyboard& /*keyboard*/) {
+void CastDevice::Pause(Screen& screen, unsigned ms, Keyboard& /*keyboard*/) {
     ShowFrame(screen);
     nowMs_ += ms;
     if (framesShown_ == frames_) throw RunShown{};

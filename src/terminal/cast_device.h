@@ -1,7 +1,8 @@
 // The console's device for a run written as an asciicast, with no terminal
 // and no waiting. Time is the run's own clock, which a pause moves on at once.
 // Every frame the program pauses on is drawn by the terminal's frame writer
-// for an xterm-256color terminal of 80x25 and becomes one output event at the
+// for an xterm-256color terminal of the screen's size (80x25 unless told
+// another, which the screen then takes) and becomes one output event at the
 // time it was shown: the first clears the screen, the others send what
 // changed (nothing, for a frame that changed nothing). A live run ends after
 // its number of frames, a replay where it first waits for a key; the device
@@ -25,9 +26,9 @@ class CastDevice : public Device {
     static constexpr char kTerm[] = "xterm-256color";
 
     // frames: how many frames the run shows; 0 for a run that ends by
-    // waiting for a key. Throws TerminalError when the terminal's terminfo
-    // entry cannot be read.
-    CastDevice(AsciicastFile& cast, uint64_t frames);
+    // waiting for a key; size: the screen's and the cast terminal's. Throws
+    // TerminalError when the terminal's terminfo entry cannot be read.
+    CastDevice(AsciicastFile& cast, uint64_t frames, ScreenSize size = {});
 
     // Draws nothing: what a cast holds is the frames the program paused on.
     void Show(const Screen&) override {}
@@ -36,12 +37,13 @@ class CastDevice : public Device {
     void Poll(Keyboard&) override {
         if (SignalPipe::Pending()) ActOnSignals();
     }
-    void WaitForInput(const Screen& screen, Keyboard& keyboard) override;
-    void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void WaitForInput(Screen& screen, Keyboard& keyboard) override;
+    void Pause(Screen& screen, unsigned ms, Keyboard& keyboard) override;
     // No input ever comes: the whole pause.
-    void PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) override {
+    void PauseUntilInput(Screen& screen, unsigned ms, Keyboard& keyboard) override {
         Pause(screen, ms, keyboard);
     }
+    void FitScreen(Screen& screen) override { screen.Resize(size_); }
     void Bell() override { bellPending_ = true; }
     void SetCursorShape(uint8_t start, uint8_t end) override;
     TimeOfDay Now() override { return time_; }
@@ -57,6 +59,7 @@ class CastDevice : public Device {
 
     AsciicastFile& cast_;
     uint64_t frames_;
+    ScreenSize size_;
     uint64_t framesShown_ = 0;
     uint64_t nowMs_ = 0;
     TimeOfDay time_;

@@ -32,11 +32,19 @@ uint64_t ToMs(Nanos t) {
 
 }  // namespace
 
-TerminalDevice::TerminalDevice()
+TerminalDevice::TerminalDevice(bool fill)
     : faultGuard_(session_.OriginalModes(), session_.Capabilities(), session_.Output().Fd()),
       writer_(session_.Capabilities(), session_.Size()),
       // The session has set the locale by now.
-      decoder_(nl_langinfo(CODESET)) {}
+      decoder_(nl_langinfo(CODESET)),
+      fill_(fill) {}
+
+void TerminalDevice::FitScreen(Screen& screen) {
+    fitPending_ = false;
+    if (!fill_) return;
+    const TerminalSize size = session_.Size();
+    if (const auto fits = FillingScreen(size.columns, size.rows)) screen.Resize(*fits);
+}
 
 void TerminalDevice::Show(const Screen& screen) {
     Draw(screen, keyboard_, MonotonicNanos());
@@ -67,26 +75,27 @@ void TerminalDevice::Poll(Keyboard& keyboard) {
     Wait(nullptr, keyboard, Until::kNothingWaits, now);
 }
 
-void TerminalDevice::WaitForInput(const Screen& screen, Keyboard& keyboard) {
+void TerminalDevice::WaitForInput(Screen& screen, Keyboard& keyboard) {
     keyboard_ = &keyboard;
+    if (fitPending_) FitScreen(screen);
     Draw(screen, &keyboard, kForever);
     Wait(&screen, keyboard, Until::kInput, 0);
 }
 
-void TerminalDevice::Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) {
+void TerminalDevice::Pause(Screen& screen, unsigned ms, Keyboard& keyboard) {
     PauseUntil(screen, ms, keyboard, Until::kDeadline);
 }
 
-void TerminalDevice::PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) {
+void TerminalDevice::PauseUntilInput(Screen& screen, unsigned ms, Keyboard& keyboard) {
     PauseUntil(screen, ms, keyboard, Until::kInputOrDeadline);
 }
 
-void TerminalDevice::PauseUntil(const Screen& screen, unsigned ms, Keyboard& keyboard,
-                                Until until) {
+void TerminalDevice::PauseUntil(Screen& screen, unsigned ms, Keyboard& keyboard, Until until) {
     keyboard_ = &keyboard;
     // The deadline is taken before drawing, so the time spent sending the
     // frame is part of the pause and the pace stays even.
     const Nanos deadline = MonotonicNanos() + static_cast<Nanos>(ms) * kNanosPerMs;
+    if (fitPending_) FitScreen(screen);
     Draw(screen, &keyboard, kForever);
     Wait(&screen, keyboard, until, deadline);
 }
@@ -162,7 +171,7 @@ void TerminalDevice::TakeSignals() {
     if (endingSignal != 0) throw Ending::Caught(endingSignal);
 }
 
-void TerminalDevice::ActOnSignals(const Screen* screen, Keyboard& keyboard) {
+void TerminalDevice::ActOnSignals(Screen* screen, Keyboard& keyboard) {
     TakeSignals();
     const SignalsToAct act = toAct_;
     toAct_ = {};
@@ -177,10 +186,15 @@ void TerminalDevice::ActOnSignals(const Screen* screen, Keyboard& keyboard) {
     }
     if (!act.stop && !act.resume && !act.redraw) return;
     writer_.Resize(session_.Size());
-    if (screen != nullptr) Draw(*screen, &keyboard, kForever);
+    // Outside a wait (a look for a key) the screen takes the size at the next one.
+    fitPending_ = true;
+    if (screen != nullptr) {
+        FitScreen(*screen);
+        Draw(*screen, &keyboard, kForever);
+    }
 }
 
-void TerminalDevice::Wait(const Screen* screen, Keyboard& keyboard, Until until, Nanos deadline) {
+void TerminalDevice::Wait(Screen* screen, Keyboard& keyboard, Until until, Nanos deadline) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.ReadFd(), POLLIN, 0}};
     while (true) {
         // A stop or a resize met while a frame was being sent.

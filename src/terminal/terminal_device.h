@@ -5,7 +5,10 @@
 // signals are acted on. Signals end the program by throwing the Ending they
 // are from a wait: SIGINT a break raised, SIGTERM and SIGHUP a signal; input
 // that ends or fails the terminal gone. SIGWINCH, SIGTSTP and SIGCONT are
-// survived with the screen drawn whole again.
+// survived with the screen drawn whole again. A device that fills the
+// terminal gives the screen the terminal's size (each side at most 255): at
+// the start and, after a resize, in the next wait, just before it draws; a
+// terminal below 80x24 leaves the screen the size it has.
 //
 // Output never blocks the program: while the terminal takes nothing, a frame
 // waits in its write, on the terminal, the keyboard and the signals together,
@@ -32,16 +35,18 @@ namespace devuva {
 class TerminalDevice : public Device {
   public:
     // Takes the terminal over; throws TerminalError if it cannot be used.
-    // Destroying the device puts the terminal back.
-    TerminalDevice();
+    // Destroying the device puts the terminal back. fill: the screen takes
+    // the terminal's size.
+    explicit TerminalDevice(bool fill = false);
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     void Show(const Screen& screen) override;
     void Poll(Keyboard& keyboard) override;
-    void WaitForInput(const Screen& screen, Keyboard& keyboard) override;
-    void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
-    void PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void WaitForInput(Screen& screen, Keyboard& keyboard) override;
+    void Pause(Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void PauseUntilInput(Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void FitScreen(Screen& screen) override;
     void Bell() override { bellPending_ = true; }
     void SetCursorShape(uint8_t start, uint8_t end) override;
     TimeOfDay Now() override;
@@ -58,8 +63,8 @@ class TerminalDevice : public Device {
 
     // Takes input and signals until the condition holds; a screen given is
     // drawn again after a resize or a resume.
-    void Wait(const Screen* screen, Keyboard& keyboard, Until until, Nanos deadline);
-    void PauseUntil(const Screen& screen, unsigned ms, Keyboard& keyboard, Until until);
+    void Wait(Screen* screen, Keyboard& keyboard, Until until, Nanos deadline);
+    void PauseUntil(Screen& screen, unsigned ms, Keyboard& keyboard, Until until);
     // Draws the screen, waiting while the terminal takes nothing, until
     // deadline; the keys that come meanwhile go to keyboard, if there is one.
     void Draw(const Screen& screen, Keyboard* keyboard, Nanos deadline);
@@ -68,7 +73,7 @@ class TerminalDevice : public Device {
     bool Deliver(Keyboard& keyboard);
     // Drains the signal pipe; an ending signal ends the program here.
     void TakeSignals();
-    void ActOnSignals(const Screen* screen, Keyboard& keyboard);
+    void ActOnSignals(Screen* screen, Keyboard& keyboard);
 
     // Order matters: the signals are caught before the terminal is taken,
     // and the terminal is given back before they are let go.
@@ -85,6 +90,9 @@ class TerminalDevice : public Device {
     Nanos quietAt_ = -kNanosPerSecond;
     bool bellPending_ = false;
     bool cursorVisible_ = true;
+    bool fill_;
+    // The terminal's size changed since the screen last took it.
+    bool fitPending_ = false;
 };
 
 }  // namespace devuva

@@ -33,7 +33,7 @@ class HookedDevice : public ScriptedDevice {
     int pollNumber = 0;
     int polls = 0;
 
-    void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override {
+    void Pause(Screen& screen, unsigned ms, Keyboard& keyboard) override {
         if (atPause && nowMs >= pauseAtMs) std::exchange(atPause, nullptr)();
         ScriptedDevice::Pause(screen, ms, keyboard);
     }

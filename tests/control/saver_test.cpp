@@ -26,7 +26,7 @@ std::string LiveX(char mode) {
 // The start position that a run from this seed picks.
 std::pair<int, int> StartFrom(Random random) {
     Item probe;
-    PickStart(probe, random);
+    PickStart(probe, random, ScreenSize{});
     return {probe.posX, probe.posY};
 }
 
@@ -41,7 +41,7 @@ TEST_F(LiveRun, ARunOfLengthZeroDrawsNoFrameAndTakesNoTime) {
             {1, 2, static_cast<uint8_t>(candidate / 100), static_cast<uint8_t>(candidate % 100)});
         Random random = SeededRandom();
         Item probe;
-        PickStart(probe, random);
+        PickStart(probe, random, ScreenSize{});
         PickDirection(probe, random);
         const uint8_t first = probe.direction;
         if (probe.runLength != 0) continue;

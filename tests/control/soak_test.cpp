@@ -112,7 +112,7 @@ struct RssSamples {
 class LiveWatch : public ScriptedDevice {
   public:
     explicit LiveWatch(uint64_t frames) : frames_(frames) {}
-    void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override {
+    void Pause(Screen& screen, unsigned ms, Keyboard& keyboard) override {
         rss.At(pauses + 1, frames_);
         ScriptedDevice::Pause(screen, ms, keyboard);
     }
@@ -129,11 +129,11 @@ class ReplayWatch : public ScriptedDevice {
     ReplayWatch(const SaverState& state, const char* record, uint64_t frames)
         : state_(state), record_(record), frames_(frames) {}
 
-    void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override {
+    void Pause(Screen& screen, unsigned ms, Keyboard& keyboard) override {
         Look();
         ScriptedDevice::Pause(screen, ms, keyboard);
     }
-    void WaitForInput(const Screen& screen, Keyboard& keyboard) override {
+    void WaitForInput(Screen& screen, Keyboard& keyboard) override {
         Look();
         ScriptedDevice::WaitForInput(screen, keyboard);
     }

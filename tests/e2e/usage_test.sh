@@ -78,6 +78,16 @@ cases=(
     "-c|../links/record.pos|-m|2|-r|-x|the cast '../links/record.pos' and the record 'Devuva.pos' are the same file"
     "-c|s.pos|-f|s.pos|-m|2|-l|-x|--frames|30|the cast 's.pos' and the record 's.pos' are the same file"
     "-c|../links/cwd/s.pos|-f|./s.pos|-m|2|-l|-x|the cast '../links/cwd/s.pos' and the record './s.pos' are the same file"
+    "--size|132x43|-F|'--size' is the screen of a cast that fills it: it needs -F and -c"
+    "-c|run.cast|-m1|-l|-x|--size=132x43|'--size' is the screen of a cast that fills it: it needs -F and -c"
+    "-c|run.cast|-m1|-l|-x|-F|a cast with -F needs the size of its screen: --size COLSxROWS"
+    "-F|-c|run.cast|-m1|-l|-x|--size|79x24|'--size' takes COLSxROWS, 80x24 to 255x255, not '79x24'"
+    "-F|-c|run.cast|-m1|-l|-x|--size|80x23|'--size' takes COLSxROWS, 80x24 to 255x255, not '80x23'"
+    "-F|-c|run.cast|-m1|-l|-x|--size|256x100|'--size' takes COLSxROWS, 80x24 to 255x255, not '256x100'"
+    "-F|-c|run.cast|-m1|-l|-x|--size|132X43|'--size' takes COLSxROWS, 80x24 to 255x255, not '132X43'"
+    "-F|-c|run.cast|-m1|-l|-x|--size|132x|'--size' takes COLSxROWS, 80x24 to 255x255, not '132x'"
+    "-F|-c|run.cast|-m1|-l|-x|--size|+132x43|'--size' takes COLSxROWS, 80x24 to 255x255, not '+132x43'"
+    "-F|-c|run.cast|-m1|-l|-x|--size|132x43x2|'--size' takes COLSxROWS, 80x24 to 255x255, not '132x43x2'"
 )
 # A link to the record, and one to its directory, outside the current one.
 mkdir "$work/links"
@@ -106,13 +116,14 @@ run -t "$(printf 'a%.0s' {1..123})€"
 run --help
 [[ $status == 0 && -z $err ]] || fail "--help: status $status, $err"
 [[ $(head -2 <<<"$out") == "Usage: devuva [-m N] [-l | -r] [-x | -t TEXT] [-f FILE] [-d MS] [-s] [-k]
-              [-C N] [-c FILE [--frames N]]" ]] ||
+              [-C N] [-F] [-c FILE [--frames N] [--size COLSxROWS]]" ]] ||
     fail "--help synopsis: $(head -2 <<<"$out")"
 for option in -m,--mode -l,--live -r,--replay -x,--cross -t,--text -f,--record -d,--delay \
-    -s,--saver -k,--keep-inside -C,--colour -c,--cast -h,--help -V,--version; do
+    -s,--saver -k,--keep-inside -C,--colour -F,--fill -c,--cast -h,--help -V,--version; do
     grep -qE "^  ${option%,*}, ${option#*,}( |$)" <<<"$out" || fail "--help does not list $option"
 done
 grep -qE "^      --frames N " <<<"$out" || fail "--help does not list --frames"
+grep -qE "^      --size COLSxROWS " <<<"$out" || fail "--help does not list --size"
 grep -qE "^  -C, --colour N .*\(also --color\)" <<<"$out" || fail "--help does not name --color"
 (($(awk '{ print length }' <<<"$out" | sort -n | tail -1) <= 80)) || fail "--help is wider than 80 columns"
 run -h -m 9

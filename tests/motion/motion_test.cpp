@@ -40,10 +40,10 @@ TEST_P(BorderRules, TurnTheItemAwayOnlyAtTheirValues) {
         state.item.direction = c.direction;
         state.item.runLength = 99;  // a marker: any draw replaces it
         Random random{seed * 2654435761u};
-        if (c.steps == 0) KeepInside(state.item, random);
+        if (c.steps == 0) KeepInside(state.item, random, ScreenSize{});
         for (int i = 0; i < c.steps; ++i) {
             StepOnce(state.item);
-            KeepInside(state.item, random);
+            KeepInside(state.item, random, ScreenSize{});
         }
         ASSERT_EQ(state.item.posX, c.to.x) << "seed " << seed;
         ASSERT_EQ(state.item.posY, c.to.y) << "seed " << seed;
@@ -146,7 +146,7 @@ TEST(PickStart, NeverGivesColumnOrRowZero) {
     for (uint32_t seed = 0; seed < 3000; ++seed) {
         SaverState state;
         Random random{seed};
-        PickStart(state.item, random);
+        PickStart(state.item, random, ScreenSize{});
         ASSERT_GE(state.item.posX, 1);
         ASSERT_LE(state.item.posX, 79);
         ASSERT_GE(state.item.posY, 1);
@@ -170,7 +170,7 @@ TEST(PickStart, DrawsBothAgainColumnFirst) {
         if (x == 0 || y == 0) continue;
         SaverState state;
         Random random{seed};
-        PickStart(state.item, random);
+        PickStart(state.item, random, ScreenSize{});
         EXPECT_EQ(state.item.posX, x);
         EXPECT_EQ(state.item.posY, y);
         EXPECT_EQ(random.seed, probe.seed);
@@ -203,7 +203,7 @@ TEST(FieldFor, KeepsEveryCellOfTheTextOnTheScreen) {
         {81, {1, 1, 1, 23}},  {126, {1, 1, 1, 23}}, {255, {1, 1, 1, 23}},
     };
     for (const FieldCase& c : cases) {
-        const Field field = FieldFor(c.length);
+        const Field field = FieldFor(c.length, ScreenSize{});
         EXPECT_EQ(field, c.field) << "length " << c.length << ": " << +field.left << "-"
                                   << +field.right << " x " << +field.top << "-" << +field.bottom;
     }
@@ -226,7 +226,7 @@ class FieldBorders : public testing::TestWithParam<FieldBorderCase> {};
 
 TEST_P(FieldBorders, TurnTheItemBeforeItsStepLeavesTheField) {
     const FieldBorderCase& c = GetParam();
-    const Field field = FieldFor(c.length);
+    const Field field = FieldFor(c.length, ScreenSize{});
     Directions seen;
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         Item item{.posX = c.from.x, .posY = c.from.y, .direction = c.direction, .runLength = 99};
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldBorders, testing::ValuesIn(kFieldBorders),
                          testing_support::CaseName());
 
 TEST(PutInField, MovesOnlyWhatLiesOutsideAndDrawsNothing) {
-    const Field field = FieldFor(20);  // columns 1-60, rows 1-24
+    const Field field = FieldFor(20, ScreenSize{});  // columns 1-60, rows 1-24
     const Spot cases[][2] = {
         {{30, 12}, {30, 12}}, {{61, 12}, {60, 12}}, {{79, 24}, {60, 24}}, {{60, 1}, {60, 1}}};
     for (const auto& [from, to] : cases) {
@@ -367,8 +367,8 @@ TEST(KeepInField, TheFieldOfTheCrossTurnsAsTheBorderRulesDo) {
             Item kept = plain;
             Random plainRandom{12345u + direction};
             Random keptRandom = plainRandom;
-            KeepInside(plain, plainRandom);
-            KeepInField(kept, keptRandom, FieldFor(1));
+            KeepInside(plain, plainRandom, ScreenSize{});
+            KeepInField(kept, keptRandom, FieldFor(1, ScreenSize{}));
             EXPECT_EQ(kept.direction, plain.direction) << +spot.x << "," << +spot.y;
             EXPECT_EQ(kept.runLength, plain.runLength) << +spot.x << "," << +spot.y;
             EXPECT_EQ(keptRandom.seed, plainRandom.seed) << +spot.x << "," << +spot.y;

@@ -49,7 +49,7 @@ inline std::string GlyphsOf(std::string_view codes) {
 // One row as the user reads it, trailing blanks dropped.
 inline std::string ShownRow(const Screen& screen, int row) {
     std::string line;
-    for (int column = 1; column <= Screen::kColumns; ++column)
+    for (int column = 1; column <= screen.Columns(); ++column)
         AppendUtf8(line, Cp437Glyph(screen.At(column, row).code));
     return TrimRight(line);
 }
@@ -57,7 +57,7 @@ inline std::string ShownRow(const Screen& screen, int row) {
 // The screen's text in the form of a wanted screen.
 inline std::string ScreenText(const Screen& screen) {
     std::string text;
-    for (int row = 1; row <= Screen::kRows; ++row)
+    for (int row = 1; row <= screen.Rows(); ++row)
         text += "\n" + ShownRow(screen, row);
     return text;
 }
@@ -67,8 +67,8 @@ inline std::string ScreenText(const Screen& screen) {
 inline std::string AttrText(const Screen& screen) {
     std::string text;
     char hex[4];
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int column = 1; column <= Screen::kColumns; ++column) {
+    for (int row = 1; row <= screen.Rows(); ++row) {
+        for (int column = 1; column <= screen.Columns(); ++column) {
             std::snprintf(hex, sizeof hex, "%02X", screen.At(column, row).attr);
             if (column > 1) text += ' ';
             text += hex;
@@ -106,15 +106,16 @@ inline void ExpectScreen(const Screen& screen, std::string_view want,
         wanted.push_back(TrimRight(want.substr(at, end - at)));
         at = end + 1;
     }
-    if (wanted.size() > static_cast<std::size_t>(Screen::kRows)) {
+    const int rows = screen.Rows();
+    if (wanted.size() > static_cast<std::size_t>(rows)) {
         fail("the wanted screen has " + std::to_string(wanted.size()) + " rows");
         return;
     }
-    wanted.resize(Screen::kRows);
+    wanted.resize(static_cast<std::size_t>(rows));
     std::string diff;
     bool differs = false;
-    char number[8];
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    char number[16];
+    for (int row = 1; row <= rows; ++row) {
         const std::string& wantRow = wanted[static_cast<std::size_t>(row - 1)];
         const std::string shown = ShownRow(screen, row);
         std::snprintf(number, sizeof number, "%2d", row);

@@ -44,6 +44,34 @@ ScriptedDevice& ScriptedDevice::SetTime(TimeOfDay now) {
     return *this;
 }
 
+ScriptedDevice& ScriptedDevice::Fill(int columns, int rows) {
+    fill_ = true;
+    columns_ = columns;
+    rows_ = rows;
+    return *this;
+}
+
+ScriptedDevice& ScriptedDevice::ResizeAt(uint64_t atMs, int columns, int rows) {
+    resizes_.push_back({atMs, columns, rows});
+    return *this;
+}
+
+void ScriptedDevice::FitScreen(Screen& screen) {
+    if (!fill_) return;
+    if (const auto fits = FillingScreen(columns_, rows_)) screen.Resize(*fits);
+}
+
+void ScriptedDevice::TakeResizes(Screen& screen) {
+    bool resized = false;
+    while (!resizes_.empty() && resizes_.front().atMs <= nowMs) {
+        columns_ = resizes_.front().columns;
+        rows_ = resizes_.front().rows;
+        resizes_.pop_front();
+        resized = true;
+    }
+    if (resized) FitScreen(screen);
+}
+
 void ScriptedDevice::Show(const Screen& screen) {
     shown = screen;
     ++shows;
@@ -65,7 +93,8 @@ void ScriptedDevice::Poll(Keyboard& keyboard) {
     Deliver(keyboard);
 }
 
-void ScriptedDevice::WaitForInput(const Screen& screen, Keyboard& keyboard) {
+void ScriptedDevice::WaitForInput(Screen& screen, Keyboard& keyboard) {
+    TakeResizes(screen);
     Show(screen);
     seenAtWait = screen;
     if (events_.empty() || events_.front().atMs > stopAtMs_) throw ScriptExhausted{nowMs};
@@ -73,7 +102,8 @@ void ScriptedDevice::WaitForInput(const Screen& screen, Keyboard& keyboard) {
     Deliver(keyboard);
 }
 
-void ScriptedDevice::Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) {
+void ScriptedDevice::Pause(Screen& screen, unsigned ms, Keyboard& keyboard) {
+    TakeResizes(screen);
     Show(screen);
     ++pauses;
     if (nowMs + ms > stopAtMs_) throw ScriptExhausted{nowMs};
@@ -81,11 +111,12 @@ void ScriptedDevice::Pause(const Screen& screen, unsigned ms, Keyboard& keyboard
     Deliver(keyboard);
 }
 
-void ScriptedDevice::PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) {
+void ScriptedDevice::PauseUntilInput(Screen& screen, unsigned ms, Keyboard& keyboard) {
     if (events_.empty() || events_.front().atMs > nowMs + ms) {
         Pause(screen, ms, keyboard);
         return;
     }
+    TakeResizes(screen);
     Show(screen);
     ++pauses;
     if (events_.front().atMs > stopAtMs_) throw ScriptExhausted{nowMs};

@@ -31,13 +31,18 @@ class ScriptedDevice : public Device {
     // The run stops (ScriptExhausted) when the clock would pass atMs.
     ScriptedDevice& StopAt(uint64_t atMs);
     ScriptedDevice& SetTime(TimeOfDay now);
+    // The screen takes the terminal's size, as -F has it: this one from the
+    // start, and each one that ResizeAt gives at the first wait from atMs on.
+    ScriptedDevice& Fill(int columns, int rows);
+    ScriptedDevice& ResizeAt(uint64_t atMs, int columns, int rows);
 
     void Show(const Screen& screen) override;
     void Poll(Keyboard& keyboard) override;
-    void WaitForInput(const Screen& screen, Keyboard& keyboard) override;
-    void Pause(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void WaitForInput(Screen& screen, Keyboard& keyboard) override;
+    void Pause(Screen& screen, unsigned ms, Keyboard& keyboard) override;
     // Over at the first scripted key (or break) within the pause.
-    void PauseUntilInput(const Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void PauseUntilInput(Screen& screen, unsigned ms, Keyboard& keyboard) override;
+    void FitScreen(Screen& screen) override;
     void Bell() override { ++bells; }
     void SetCursorShape(uint8_t start, uint8_t end) override;
     TimeOfDay Now() override { return time_; }
@@ -56,10 +61,21 @@ class ScriptedDevice : public Device {
         bool isBreak;
         Key key;
     };
+    struct Resize {
+        uint64_t atMs;
+        int columns;
+        int rows;
+    };
     void Deliver(Keyboard& keyboard);
+    // The terminal's sizes that are due, the screen fitted to the last.
+    void TakeResizes(Screen& screen);
     uint64_t ScriptEnd() const { return events_.empty() ? nowMs : events_.back().atMs; }
 
     std::deque<Event> events_;
+    std::deque<Resize> resizes_;
+    bool fill_ = false;
+    int columns_ = 80;
+    int rows_ = 25;
     uint64_t stopAtMs_ = UINT64_MAX;
     TimeOfDay time_{};
 };
