@@ -6,6 +6,8 @@
 // writes it does not matter.
 #include "terminal/cast_device.h"
 
+#include <string>
+
 #include "runtime/ending.h"
 #include "terminal/load_capabilities.h"
 
@@ -23,19 +25,30 @@ void CastDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
     cursorVisible_ = CursorShown(start);
 }
 
-void CastDevice::ShowFrame(const Screen& screen) {
-    cast_.Output(nowMs_, writer_.Frame(screen, cursorVisible_, bellPending_));
+void CastDevice::ShowFrame(const Screen& screen, bool last) {
+    const std::string_view frame = writer_.Frame(screen, cursorVisible_, bellPending_);
     bellPending_ = false;
     ++framesShown_;
+    if (!last) {
+        cast_.Output(nowMs_, frame);
+        return;
+    }
+    // The player's terminal is left usable: its own colours, the cursor
+    // shown, at the start of the last row. No cell changes.
+    std::string bytes(frame);
+    bytes += caps_.sgr0.View();
+    bytes += caps_.cnorm.View();
+    bytes += caps_.Format(caps_.cup, size_.rows - 1, 0).View();
+    cast_.Output(nowMs_, bytes);
 }
 
 void CastDevice::WaitForInput(Screen& screen, Keyboard& /*keyboard*/) {
-    ShowFrame(screen);
+    ShowFrame(screen, true);
     throw RunShown{};
 }
 
 void CastDevice::Pause(Screen& screen, unsigned ms, Keyboard& /*keyboard*/) {
-    ShowFrame(screen);
+    ShowFrame(screen, framesShown_ + 1 == frames_);
     nowMs_ += ms;
     if (framesShown_ == frames_) throw RunShown{};
     if (SignalPipe::Pending()) ActOnSignals();

@@ -4,7 +4,9 @@
 // for an xterm-256color terminal of the screen's size (80x25 unless told
 // another, which the screen then takes) and becomes one output event at the
 // time it was shown: the first clears the screen, the others send what
-// changed (nothing, for a frame that changed nothing). A live run ends after
+// changed (nothing, for a frame that changed nothing), and the last then
+// resets the colours, shows the cursor and puts it at the start of the last
+// row, so a player's prompt comes back usable. A live run ends after
 // its number of frames, a replay where it first waits for a key; the device
 // then throws RunShown. No key ever comes; SIGINT, SIGTERM and SIGHUP end
 // the run between frames, and while the record is counted or read, as they
@@ -54,7 +56,9 @@ class CastDevice : public Device {
     uint64_t nowMs() const { return nowMs_; }
 
   private:
-    void ShowFrame(const Screen& screen);
+    // The last frame's event ends by giving the player's terminal its
+    // colours and cursor back.
+    void ShowFrame(const Screen& screen, bool last);
     void ActOnSignals();
 
     AsciicastFile& cast_;

@@ -1,7 +1,8 @@
 // The cast device: every frame the program pauses on is one event at the
 // virtual clock's time, holding exactly what the frame writer sends an
 // xterm-256color terminal for it, whatever TERM and the locale say; the run
-// ends after its frames, or where it first waits for a key.
+// ends after its frames, or where it first waits for a key, and its last
+// event gives the player's terminal back its colours and cursor.
 #include "terminal/cast_device.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ std::string Events(const std::string& cast) {
     return cast.substr(cast.find('\n') + 1);
 }
 
+const std::string kGivenBack = Xterm("sgr0") + Xterm("cnorm") + Xterm("cup", 24, 0);
+
 TEST(CastDevice, EachFrameIsAnEventOfWhatTheFrameWriterSendsAtItsTime) {
     TempDir dir;
     // TERM is never looked at, and the glyphs are UTF-8 in this process's C
@@ -66,7 +69,9 @@ TEST(CastDevice, EachFrameIsAnEventOfWhatTheFrameWriterSendsAtItsTime) {
         console.SetTextColour(14);
         console.WriteText("A");
         EXPECT_THROW(console.GetKey(), RunShown);
-        expected += Event(750, Xterm("setaf", 11) + "A");
+        // The last frame gives the player's terminal back its colours and
+        // cursor, at the start of the last row.
+        expected += Event(750, Xterm("setaf", 11) + "A" + kGivenBack);
         EXPECT_EQ(device.framesShown(), 4u);
     }
     setenv("TERM", term.c_str(), 1);
@@ -78,14 +83,27 @@ TEST(CastDevice, ARunOfSoManyFramesEndsAtTheLastFramesPause) {
     TempDir dir;
     AsciicastFile cast;
     ASSERT_EQ(cast.Start("run.cast", {.term = CastDevice::kTerm, .title = "t"}), 0);
-    CastDevice device(cast, 3);
-    Console console(device);
-    console.PauseMs(100);
-    console.PauseMs(100);
-    EXPECT_FALSE(console.KeyWaiting());
-    EXPECT_THROW(console.PauseMs(100), RunShown);
-    EXPECT_EQ(device.framesShown(), 3u);
-    EXPECT_EQ(device.nowMs(), 300u);
+    {
+        CastDevice device(cast, 3);
+        Console console(device);
+        console.SetCursorShape(0x30, 0);
+        console.PauseMs(100);
+        console.PauseMs(100);
+        EXPECT_FALSE(console.KeyWaiting());
+        EXPECT_THROW(console.PauseMs(100), RunShown);
+        EXPECT_EQ(device.framesShown(), 3u);
+        EXPECT_EQ(device.nowMs(), 300u);
+    }
+    ASSERT_EQ(cast.Finish(), 0);
+    const std::string events = Events(ReadFile("run.cast"));
+    const std::string last = Event(200, kGivenBack);
+    ASSERT_GE(events.size(), last.size());
+    EXPECT_EQ(events.substr(events.size() - last.size()), last);
+    std::string cnorm;
+    AppendJsonString(cnorm, Xterm("cnorm"));
+    cnorm = cnorm.substr(1, cnorm.size() - 2);  // as the events hold it, without its quotes
+    EXPECT_EQ(events.find(cnorm), events.size() - last.size() + last.find(cnorm))
+        << "only the last frame shows the cursor";
 }
 
 }  // namespace
