@@ -5,7 +5,7 @@
 
 _devuva() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local options='-m --mode -l --live -r --replay -x --cross -t --text -f --record
+    local options='-m --mode -l --live -r --replay -n --no-record -x --cross -t --text -f --record
         -d --delay -s --saver -k --keep-inside
         -C --colour --color -F --fill -c --cast --frames --size -h --help -V --version'
     case $prev in

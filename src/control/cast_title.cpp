@@ -46,7 +46,7 @@ std::string CastTitle(const RunSettings& settings, ScreenSize size) {
     const Preset& preset = settings.preset;
     std::string title = "devuva";
     if (preset.mode) title += " -m " + std::to_string(*preset.mode);
-    if (preset.replay) title += *preset.replay ? " -r" : " -l";
+    if (preset.replay) title += *preset.replay ? " -r" : settings.noRecord ? " -n" : " -l";
     if (preset.item == Preset::Item::kCross) title += " -x";
     if (preset.item == Preset::Item::kText) {
         std::string text;

@@ -69,6 +69,10 @@ constexpr std::array kOptions = {
               Synopsis::kOwn},
     OptionRow{'r', "replay", nullptr, "replay the record (answers it as Enter)",
               Synopsis::kOrPrevious},
+    OptionRow{'n', "no-record", nullptr,
+              "a live run that writes no record, as -l answers it, and \"0\" ends it at once; "
+              "not with -r or -f",
+              Synopsis::kOrPrevious},
     OptionRow{'x', "cross", nullptr, "show the \"X\" (answers the third question as \"0\")",
               Synopsis::kOwn},
     OptionRow{'t', "text", "TEXT",
@@ -98,7 +102,7 @@ constexpr std::array kOptions = {
               "question answered, not with -s",
               Synopsis::kOwn},
     OptionRow{kFramesId, "frames", "N",
-              "with -l and -c: the run's length, {range} frames; default {default}",
+              "with -l or -n, and -c: the run's length, {range} frames; default {default}",
               Synopsis::kWithPrevious, nullptr, kFrameCounts, CastRequest::kDefaultFrames},
     OptionRow{kSizeId, "size", "COLSxROWS",
               "with -F and -c: the cast's screen, 80x24 to 255x255 (as 132x43)",
@@ -280,25 +284,38 @@ class Reader {
     CommandLine result_;
     std::optional<uint32_t> frames_;
     std::optional<ScreenSize> size_;
-    std::string saverGiven_, castGiven_, keepGiven_;
+    std::string saverGiven_, castGiven_, keepGiven_, noRecordGiven_, recordGiven_;
     std::string runGiven_, itemGiven_;
     int runId_ = 0, itemId_ = 0;
 };
 
 void Reader::CheckTogether() {
     const std::optional<CastRequest>& cast = result_.cast;
-    const Preset& preset = result_.settings.preset;
-    const bool fill = result_.settings.fill;
+    RunSettings& settings = result_.settings;
+    const Preset& preset = settings.preset;
+    const bool fill = settings.fill;
+    if (!noRecordGiven_.empty() && preset.replay == true) {
+        Fail(Quoted(noRecordGiven_) + " and " + Quoted(runGiven_) + " cannot be given together");
+        return;
+    }
+    if (!noRecordGiven_.empty() && !recordGiven_.empty()) {
+        Fail(Quoted(noRecordGiven_) + " and " + Quoted(recordGiven_) + " cannot be given together");
+        return;
+    }
+    // A run without a record is a live one, as -l makes it.
+    if (settings.noRecord) settings.preset.replay = false;
     if (!keepGiven_.empty() && preset.replay == true) {
         Fail(Quoted(keepGiven_) + " and " + Quoted(runGiven_) + " cannot be given together");
     } else if (frames_ && !(cast && preset.replay == false)) {
-        Fail("'--frames' is the length of a live run written as a cast: it needs -l and -c");
+        Fail(
+            "'--frames' is the length of a live run written as a cast: it needs -l or -n, and "
+            "-c");
     } else if (size_ && !(cast && fill)) {
         Fail("'--size' is the screen of a cast that fills it: it needs -F and -c");
     } else if (cast && fill && !size_) {
         Fail("a cast with -F needs the size of its screen: --size COLSxROWS");
     } else if (cast && !preset.Complete()) {
-        Fail("a cast needs every question answered: -m, then -l or -r, then -x or -t");
+        Fail("a cast needs every question answered: -m, then -l, -n or -r, then -x or -t");
     } else if (cast && !saverGiven_.empty()) {
         Fail(Quoted(castGiven_) + " and " + Quoted(saverGiven_) + " cannot be given together");
     } else if (cast) {
@@ -343,6 +360,7 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
         case 'f':
             if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
             settings.recordName = value;
+            recordGiven_ = Spelling(option, longName);
             return true;
         case 'd': {
             unsigned ms = 0;
@@ -364,6 +382,10 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             size_ = ParseSize(value);
             if (!size_)
                 return Fail(name + " takes COLSxROWS, 80x24 to 255x255, not " + Quoted(value));
+            return true;
+        case 'n':
+            settings.noRecord = true;
+            noRecordGiven_ = Spelling(option, longName);
             return true;
         case 'k':
             settings.keepInside = true;

@@ -14,16 +14,23 @@ namespace {
 
 constexpr uint8_t kBrightest = 15;
 
+// The end without a question: the colours reset, the cursor shown, the
+// screen cleared, the record (where the run keeps one) closed and kept,
+// status 0.
+[[noreturn]] void EndWithoutAsking(Record& record, Console& console, bool recorded) {
+    ResetScreen(console);
+    ShowCursor(console);
+    if (recorded) CloseRecord(record);
+    console.EndProgram(0);
+}
+
 // The saver's way out: a key of any kind ends the run as the quit question's
 // "a" does, without asking.
-[[noreturn]] void EndAtAnyKey(Record& record, Console& console) {
+[[noreturn]] void EndAtAnyKey(Record& record, Console& console, bool recorded) {
     // A key without a character ends it with its first half; the scan code
     // left behind is never read.
     console.GetKey();
-    ResetScreen(console);
-    ShowCursor(console);
-    CloseRecord(record);
-    console.EndProgram(0);
+    EndWithoutAsking(record, console, recorded);
 }
 
 // The record is used up: waits for a key, then ends.
@@ -114,7 +121,7 @@ void RunFrame(SaverState& state, Record& record, Console& console, Random& rando
     // Off the screen the move is ignored and the item goes where the cursor
     // stands; the record keeps the position as it was.
     console.MoveCursor(item.posX, item.posY);
-    if (!state.replaying) AppendPosition(record, item.posX, item.posY);
+    if (!state.replaying && !settings.noRecord) AppendPosition(record, item.posX, item.posY);
     console.WriteText(state.shownText.View());
     DrawStatus(state, state.banner, console);
     if (!state.replaying && settings.keepInside) {
@@ -126,14 +133,18 @@ void RunFrame(SaverState& state, Record& record, Console& console, Random& rando
     } else if (RecordAtEnd(record)) {
         EndReplay(record, console);
     }
+    const bool recorded = !settings.noRecord;
     if (console.KeyWaiting()) {
-        if (settings.saver) EndAtAnyKey(record, console);
-        HandleKey(state, record, console, console.GetKey());
+        if (settings.saver) EndAtAnyKey(record, console, recorded);
+        const uint8_t key = console.GetKey();
+        // With no record there is nothing to ask about.
+        if (key == '0' && !recorded) EndWithoutAsking(record, console, recorded);
+        HandleKey(state, record, console, key);
     }
     if (settings.saver) {
         // Any key ends the run at once: the pause is over when it comes.
         console.PauseMsUntilKey(settings.delayMs);
-        if (console.KeyWaiting()) EndAtAnyKey(record, console);
+        if (console.KeyWaiting()) EndAtAnyKey(record, console, recorded);
     } else {
         console.PauseMs(settings.delayMs);
     }

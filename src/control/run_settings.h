@@ -1,8 +1,8 @@
 // What the command line sets before the saver starts: the questions answered
 // in advance, the record's place, the pause after each frame, whether any
 // key ends the run, whether the item keeps inside the screen, the colour a
-// run starts in and whether the screen takes the terminal's size. The defaults are the program with
-// no arguments.
+// run starts in, whether the screen takes the terminal's size and whether a
+// live run keeps a record. The defaults are the program with no arguments.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,9 @@ struct RunSettings {
     bool keepInside = false;  // a live run's text never leaves the screen, and is not shifted
     uint8_t startColour = palette::kLightGrey;  // the colour every run starts in, 0-15
     bool fill = false;                          // the screen takes the terminal's size
+    // A live run with no record: no file is opened, written or deleted, and
+    // "0" ends the run without the quit question.
+    bool noRecord = false;
 };
 
 }  // namespace devuva

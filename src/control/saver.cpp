@@ -35,7 +35,7 @@ class EdgesWatched {
     state.replaying = false;
     BindRecord(record, settings.recordName);
     RunSetupDialogue(state, record, console, settings.preset);
-    if (!state.replaying) CreateRecord(record);
+    if (!state.replaying && !settings.noRecord) CreateRecord(record);
     SeedRandom(random, console.device().Now());
     PickStart(state.item, random, console.screen().Size());
     if (settings.keepInside && !state.replaying)
@@ -67,7 +67,7 @@ ProgramEnd RunToItsEnd(SaverState& state, Record& record, Console& console, Rand
         return Conclude(ending);
     } catch (const RunShown&) {
         try {
-            CloseRecord(record);
+            if (!settings.noRecord) CloseRecord(record);
         } catch (const Ending& ending) {
             return Conclude(ending);
         }

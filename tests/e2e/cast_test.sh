@@ -2,9 +2,11 @@
 # same run on a terminal: the replay cast of a small record, played by the
 # real asciinema into a tmux pane of 80x25, ends on the screen (glyphs and
 # colours) that the same replay leaves on an xterm-256color terminal; its
-# events come one a frame, stepping by the pause, with no terminal set-up or
-# restore in them; a message of accents, quotes and control-looking bytes is
-# valid JSON; a cast that cannot be written leaves nothing behind.
+# events come one a frame, stepping by the pause, with no terminal set-up in
+# them, and the last ends by giving the player's terminal its colours and
+# cursor back at the start of the last row; a message of accents, quotes and
+# control-looking bytes is valid JSON; the title carries -n, -k and -C; a
+# cast that cannot be written leaves nothing behind.
 source "$(dirname "$0")/lib.sh"
 
 command -v asciinema >/dev/null || e2e_fail "asciinema is missing (apt-get install asciinema; ./run test installs it)"
@@ -76,7 +78,8 @@ played_text=$(e2e_tmux capture-pane -p -t play)
     e2e_fail "not the replay's last screen"
 
 # Header and events, read back as JSON.
-python3 - "$work/replay.cast" "$frames" <<'PY' || e2e_fail "replay cast: the events are wrong"
+given_back="$(tput -T xterm-256color sgr0)$(tput -T xterm-256color cnorm)$(tput -T xterm-256color cup 24 0)"
+python3 - "$work/replay.cast" "$frames" "$given_back" <<'PY' || e2e_fail "replay cast: the events are wrong"
 import json, sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 header = json.loads(lines[0])
@@ -88,9 +91,14 @@ assert len(events) == int(sys.argv[2]), len(events)
 for frame, (time, kind, data) in enumerate(events):
     assert kind == "o" and round(time * 1000) == frame * 20, (frame, time, kind)
     # Neither the alternate screen, nor the keypad's or the cursor's modes
-    # of a terminal taken and given back.
-    for setup in ("\x1b[?1049", "\x1b[?1h", "\x1b=", "\x1b[?25h"):
+    # of a terminal taken; the cursor shown only at the end of the last.
+    for setup in ("\x1b[?1049", "\x1b[?1h", "\x1b="):
         assert setup not in data, (frame, setup)
+    if frame < len(events) - 1:
+        assert "\x1b[?25h" not in data, frame
+given_back = sys.argv[3]
+assert len(given_back) > 10 and events[-1][2].endswith(given_back), events[-1][2][-40:]
+assert "\x1b[?25h" not in events[-1][2][: -len(given_back)], "the cursor shown before the last bytes"
 assert events[0][2].startswith("\x1b[?25l"), "the first event does not hide the cursor"
 assert "\x1b[2J" in events[0][2], "the first event does not clear the screen"
 PY
@@ -123,6 +131,20 @@ events = [json.loads(line) for line in lines[1:]]
 assert len(events) == 30
 assert "caf\u00e9" in "".join(data for _, _, data in events)
 PY
+
+# A live cast without a record, kept inside, in colour 12: the title says so,
+# and the directory gets no record.
+mkdir "$work/unrecorded"
+(cd "$work/unrecorded" && env -u TERM "$E2E_BINARY" -c run.cast -m 0 -n -x -k -C 12 --frames 30 \
+    </dev/null >/dev/null 2>"$E2E_DIR/err") || e2e_fail "the unrecorded cast: $(cat "$E2E_DIR/err")"
+[[ $(ls -A "$work/unrecorded") == run.cast ]] || e2e_fail "the unrecorded cast left $(ls -A "$work/unrecorded")"
+python3 - "$work/unrecorded/run.cast" <<'PY' || e2e_fail "unrecorded cast: the title or the events are wrong"
+import json, sys
+lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
+assert json.loads(lines[0])["title"] == "devuva -m 0 -n -x -k -C 12", json.loads(lines[0])["title"]
+assert len(lines) == 31
+PY
+rm -rf "$work/unrecorded"
 
 # Casts that cannot be written: one line naming the file and the reason, the
 # file's error number, and nothing left behind, not even the record.

@@ -56,6 +56,10 @@ cases=(
     "--replay|-l|'--replay' and '-l' cannot be given together"
     "-x|-t|Hi|'-x' and '-t' cannot be given together"
     "-k|-r|'-k' and '-r' cannot be given together"
+    "-n|-r|'-n' and '-r' cannot be given together"
+    "--replay|-m1|--no-record|-k|'--no-record' and '--replay' cannot be given together"
+    "-n|-l|-f|run.pos|'-n' and '-f' cannot be given together"
+    "--record=run.pos|-n|'-n' and '--record' cannot be given together"
     "--replay|-m1|--keep-inside|'--keep-inside' and '--replay' cannot be given together"
     "-f||'-f' takes a file name, not an empty one"
     "-t|${long_text}b|the text of '-t' is 127 characters long, more than the 126 the message prompt takes"
@@ -63,12 +67,12 @@ cases=(
     "-m|2|Devuva.pos|unexpected argument 'Devuva.pos'"
     "--|-l|unexpected argument '-l'"
     "-m|9|-h|'-m' takes a mode from 0 to 3, not '9'"
-    "-c|run.cast|-m|1|-l|a cast needs every question answered: -m, then -l or -r, then -x or -t"
-    "--cast=run.cast|-l|-x|a cast needs every question answered: -m, then -l or -r, then -x or -t"
+    "-c|run.cast|-m|1|-l|a cast needs every question answered: -m, then -l, -n or -r, then -x or -t"
+    "--cast=run.cast|-l|-x|a cast needs every question answered: -m, then -l, -n or -r, then -x or -t"
     "-c||-m|1|-l|-x|'-c' takes a file name, not an empty one"
     "-c|run.cast|-m1|-l|-x|-s|'-c' and '-s' cannot be given together"
-    "--frames|10|-m1|-l|-x|'--frames' is the length of a live run written as a cast: it needs -l and -c"
-    "-c|run.cast|--frames|10|-m1|-r|-x|'--frames' is the length of a live run written as a cast: it needs -l and -c"
+    "--frames|10|-m1|-l|-x|'--frames' is the length of a live run written as a cast: it needs -l or -n, and -c"
+    "-c|run.cast|--frames|10|-m1|-r|-x|'--frames' is the length of a live run written as a cast: it needs -l or -n, and -c"
     "-c|run.cast|-m1|-l|-x|--frames|0|'--frames' takes a number of frames from 1 to 2147483647, not '0'"
     "-c|run.cast|-m1|-l|-x|--frames=2147483648|'--frames' takes a number of frames from 1 to 2147483647, not '2147483648'"
     "-c|run.cast|-m1|-l|-x|--frames|42949672960|'--frames' takes a number of frames from 1 to 2147483647, not '42949672960'"
@@ -115,10 +119,10 @@ run -t "$(printf 'a%.0s' {1..123})€"
 # --help lists every option; -h and -V answer as soon as they are read.
 run --help
 [[ $status == 0 && -z $err ]] || fail "--help: status $status, $err"
-[[ $(head -2 <<<"$out") == "Usage: devuva [-m N] [-l | -r] [-x | -t TEXT] [-f FILE] [-d MS] [-s] [-k]
+[[ $(head -2 <<<"$out") == "Usage: devuva [-m N] [-l | -r | -n] [-x | -t TEXT] [-f FILE] [-d MS] [-s] [-k]
               [-C N] [-F] [-c FILE [--frames N] [--size COLSxROWS]]" ]] ||
     fail "--help synopsis: $(head -2 <<<"$out")"
-for option in -m,--mode -l,--live -r,--replay -x,--cross -t,--text -f,--record -d,--delay \
+for option in -m,--mode -l,--live -r,--replay -n,--no-record -x,--cross -t,--text -f,--record -d,--delay \
     -s,--saver -k,--keep-inside -C,--colour -F,--fill -c,--cast -h,--help -V,--version; do
     grep -qE "^  ${option%,*}, ${option#*,}( |$)" <<<"$out" || fail "--help does not list $option"
 done
