@@ -114,6 +114,11 @@ void RunFrame(SaverState& state, Record& record, Console& console, Random& rando
         const long double half = static_cast<long double>(state.shownText.length) / 2.0L;
         item.posX = static_cast<uint8_t>(item.posX - RoundNearest(half));
     }
+    // A screen made smaller since the last step may have left the position
+    // outside the field; it goes to the field's nearest cell before it is
+    // drawn (elsewhere this changes nothing, as every step stays inside).
+    if (!state.replaying && settings.keepInside)
+        PutInField(item, FieldFor(state.shownText.length, console.screen().Size()));
     if (state.replaying) {
         ReadPosition(record, item, state.progress);
         CountReplayedFrame(state.banner);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "support/case_name.h"
@@ -124,6 +125,101 @@ TEST(Screen, SetTextColourKeepsTheBackground) {
     EXPECT_EQ(screen.Attr(), 0x4E);
     screen.SetTextColour(0x1F);  // only the low four bits are a colour
     EXPECT_EQ(screen.Attr(), 0x4F);
+}
+
+// A screen of another size keeps the same rules at its own edges.
+TEST(ScreenOfTheTerminalsSize, MovesWrapsScrollsAndClearsAtItsOwnEdges) {
+    Screen screen;
+    screen.Resize({132, 43});
+    screen.MoveCursor(10, 10);
+    for (auto [column, row] : {std::pair{133, 5}, {5, 44}, {0, 5}}) {
+        screen.MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+        EXPECT_EQ(screen.CursorColumn(), 10) << column << "," << row;
+    }
+    screen.MoveCursor(104, 25);  // beyond the 80x25 screen, on this one
+    EXPECT_EQ(screen.CursorColumn(), 104);
+    screen.MoveCursor(1, 1);
+    screen.Put('T');
+    screen.SetTextColour(14);
+    screen.MoveCursor(131, 43);
+    screen.Put('a');
+    screen.Put('b');  // column 132 of the last row: the wrap scrolls once
+    EXPECT_EQ(screen.CursorColumn(), 1);
+    EXPECT_EQ(screen.CursorRow(), 43);
+    EXPECT_EQ(screen.At(131, 42).code, 'a');
+    EXPECT_EQ(screen.At(132, 42).code, 'b');
+    EXPECT_EQ(screen.At(132, 43), (Cell{' ', 0x0E}));
+    EXPECT_EQ(screen.At(1, 1).code, ' ') << "row 1 scrolled off";
+    screen.Clear();
+    EXPECT_EQ(screen.At(132, 43), (Cell{' ', 0x0E}));
+    EXPECT_EQ(screen.At(131, 42), (Cell{' ', 0x0E}));
+}
+
+struct ResizeCase {
+    const char* name;
+    ScreenSize to;
+    Spot cursor;    // before
+    Spot cursorTo;  // after
+    friend void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const ResizeCase kScreenResizes[] = {
+    {.name = "Grows", .to = {132, 43}, .cursor = {80, 25}, .cursorTo = {80, 25}},
+    {.name = "GrowsWider", .to = {255, 25}, .cursor = {40, 10}, .cursorTo = {40, 10}},
+    {.name = "GrowsTaller", .to = {80, 255}, .cursor = {40, 10}, .cursorTo = {40, 10}},
+    {.name = "ShrinksWithTheCursorInside",
+     .to = {80, 24},
+     .cursor = {80, 24},
+     .cursorTo = {80, 24}},
+    {.name = "ShrinksUnderTheCursorsRow", .to = {80, 24}, .cursor = {5, 25}, .cursorTo = {1, 1}},
+    {.name = "ShrinksUnderTheCursorsColumn",
+     .to = {100, 40},
+     .cursor = {120, 3},
+     .cursorTo = {1, 1}},
+};
+
+class ScreenResizes : public testing::TestWithParam<ResizeCase> {};
+
+// Each cell holds a code made from its place, so a cell that moved shows.
+TEST_P(ScreenResizes, KeepWhatFitsAtItsPlaceAndFillTheRestInTheCurrentAttribute) {
+    const ResizeCase& c = GetParam();
+    Screen screen;
+    screen.Resize({120, 40});
+    const auto codeAt = [](int column, int row) {
+        return static_cast<uint8_t>('!' + (column * 7 + row * 13) % 90);
+    };
+    for (int row = 1; row <= 40; ++row) {
+        screen.MoveCursor(1, static_cast<uint8_t>(row));
+        for (int column = 1; column <= 120 && !(row == 40 && column == 120); ++column)
+            screen.Put(codeAt(column, row));
+    }
+    screen.Resize({80, 25});
+    screen.MoveCursor(static_cast<uint8_t>(c.cursor.column), static_cast<uint8_t>(c.cursor.row));
+    screen.SetTextColour(12);
+    screen.Resize(c.to);
+    ASSERT_EQ(screen.Size(), c.to);
+    for (int row = 1; row <= c.to.rows; ++row) {
+        for (int column = 1; column <= c.to.columns; ++column) {
+            const Cell want =
+                column <= 80 && row <= 25 ? Cell{codeAt(column, row), 0x07} : Cell{' ', 0x0C};
+            ASSERT_EQ(screen.At(column, row), want) << column << "," << row;
+        }
+    }
+    EXPECT_EQ((Spot{screen.CursorColumn(), screen.CursorRow()}), c.cursorTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenResizes, testing::ValuesIn(kScreenResizes),
+                         testing_support::CaseName());
+
+TEST(FillingScreen, TakesTheTerminalsSizeUpTo255AndNothingBelow80x24) {
+    struct Case {
+        int columns, rows;
+        std::optional<ScreenSize> want;
+    };
+    for (const Case& c : {Case{79, 50, std::nullopt}, Case{200, 23, std::nullopt},
+                          Case{80, 24, ScreenSize{80, 24}}, Case{132, 43, ScreenSize{132, 43}},
+                          Case{300, 50, ScreenSize{255, 50}}, Case{90, 1000, ScreenSize{90, 255}}})
+        EXPECT_EQ(FillingScreen(c.columns, c.rows), c.want) << c.columns << "x" << c.rows;
 }
 
 }  // namespace

@@ -103,9 +103,18 @@ TEST(ScreenPlacement, CentresTheScreenAndShowsRowsOneTo24OnTwentyFourRows) {
         TerminalSize size;
         bool fits;
         int left, top, rows;
+        ScreenSize screen = {};
     };
     const Case cases[] = {
         {.size = {80, 25}, .fits = true, .left = 0, .top = 0, .rows = 25},
+        // A screen of the terminal's size fills it, up to 255 a side; a
+        // terminal beyond that shows it in the middle.
+        {.size = {132, 43}, .fits = true, .left = 0, .top = 0, .rows = 43, .screen = {132, 43}},
+        {.size = {80, 24}, .fits = true, .left = 0, .top = 0, .rows = 24, .screen = {80, 24}},
+        {.size = {300, 260}, .fits = true, .left = 22, .top = 2, .rows = 255, .screen = {255, 255}},
+        // A screen kept while the terminal is too small for any.
+        {.size = {200, 23}, .fits = false, .left = 0, .top = 0, .rows = 0, .screen = {80, 24}},
+        {.size = {131, 43}, .fits = false, .left = 0, .top = 0, .rows = 0, .screen = {132, 43}},
         {.size = {80, 24}, .fits = true, .left = 0, .top = 0, .rows = 24},
         {.size = {100, 24}, .fits = true, .left = 10, .top = 0, .rows = 24},
         {.size = {120, 40}, .fits = true, .left = 20, .top = 7, .rows = 25},
@@ -116,7 +125,7 @@ TEST(ScreenPlacement, CentresTheScreenAndShowsRowsOneTo24OnTwentyFourRows) {
         {.size = {80, 23}, .fits = false, .left = 0, .top = 0, .rows = 0},
     };
     for (const Case& c : cases) {
-        const ScreenPlacement place = PlaceScreen(c.size);
+        const ScreenPlacement place = PlaceScreen(c.size, c.screen);
         SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows));
         EXPECT_EQ(place.fits, c.fits);
         EXPECT_EQ(place.left, c.left);
