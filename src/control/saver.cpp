@@ -81,7 +81,7 @@ ProgramEnd RunSaver(SaverState& state, Record& record, Console& console, Random&
                     const RunSettings& settings) {
     const WatchedReads watch(record, console);
     ProgramEnd end = RunToItsEnd(state, record, console, random, settings);
-    end.complaint += UnrecordedNotice(record);
+    end.complaint += InUseNotice(record);
     return end;
 }
 

@@ -55,9 +55,12 @@ class PosixFiles final : public FileSystem {
         return ::lstat(path, &status);
     }
 
-    int Lock(int fd) override {
-        return Restarted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+    int Lock(int fd, LockKind kind) override {
+        const int operation = (kind == LockKind::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+        return Restarted([&] { return ::flock(fd, operation); });
     }
+
+    int Duplicate(int fd) override { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
     int Truncate(int fd) override {
         return Restarted([&] { return ::ftruncate(fd, 0); });

@@ -22,9 +22,13 @@ class FileSystem {
     // a link points to).
     virtual int Status(int fd, struct stat& status) = 0;
     virtual int LinkStatus(const char* path, struct stat& status) = 0;
-    // An exclusive lock on the open file that does not wait: fails with
-    // EWOULDBLOCK while another open file holds one.
-    virtual int Lock(int fd) = 0;
+    // A lock on the open file that does not wait (flock with LOCK_NB): fails
+    // with EWOULDBLOCK while another open file holds one that excludes it.
+    // Taking the other kind over one held turns it.
+    enum class LockKind { kShared, kExclusive };
+    virtual int Lock(int fd, LockKind kind) = 0;
+    // A second descriptor of the same open file (dup), close-on-exec.
+    virtual int Duplicate(int fd) = 0;
     // Cuts the open file to length 0.
     virtual int Truncate(int fd) = 0;
 };

@@ -9,9 +9,14 @@
 // The file is the user's and may stand where others can plant things, so
 // creating it never follows a symbolic link, opens nothing but a regular
 // file and nothing with other hard links, and it takes an exclusive lock
-// before it cuts the file: while another
-// writer holds the lock, this one leaves the file as it is and writes
-// nowhere. Reading follows a link, but only to a regular file.
+// before it cuts the file: while another devuva holds a lock on it, this one
+// leaves the file as it is, writes nowhere and holds it as a reader does;
+// once it has the lock it makes sure the name still leads to the file it
+// locked, and opens the name again where a deletion came between. Reading
+// follows a link, but only to a regular file. The first file opened for
+// reading is held with a shared lock on a descriptor of its own until the
+// handle goes, so that no writer cuts it meanwhile, and it is deleted only
+// where nobody else holds a lock on it.
 //
 // Every operation leaves an I/O result (0, a number of runtime/io_error.h).
 // Once a result is nonzero the later operations do nothing until TakeResult
@@ -50,8 +55,15 @@ class TextFile {
     enum class Mode : uint8_t { kClosed, kReading, kWriting };
     enum class Operation : uint8_t { kNone, kCreate, kOpen, kRead, kWrite, kClose, kDelete };
 
+    TextFile() = default;
+    // Lets the reading lock go.
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
     // Binds the handle to a name, kept whole as given; opens nothing, cannot
-    // fail. The handle must be closed.
+    // fail. The handle must be closed. A reading lock on a file of another
+    // name is let go.
     void Bind(std::string_view name);
     const std::string& name() const { return name_; }
     // Creates the file empty (an existing one is cut to length 0) and opens it
@@ -62,14 +74,24 @@ class TextFile {
     // Opens the existing file for reading from its first byte. Closes the
     // handle first if it is open (a pending write buffer is written out).
     // Anything but a regular file, also at the end of a link, fails with 5.
+    // The first open since Bind also takes the shared lock, on a descriptor
+    // of its own; where a writer holds the file, or the file system cannot
+    // lock, the file is read without one.
     void OpenForReading();
+    // From now on reading ends at the size the file had when it was last
+    // opened, however it grows, until the next Bind or Create.
+    void KeepOpenedSize() { readLimit_ = openedSize_; }
     // Appends bytes through the write buffer.
     void Write(std::string_view bytes);
     // Writes out a write buffer, then closes. The descriptor is released even
     // when that last write fails.
     void Close();
-    // Deletes the file by its name; the handle must be closed.
+    // Deletes the file by its name; the handle must be closed. A file read
+    // since Bind is deleted only where an exclusive lock on it can be had:
+    // while another devuva holds it, it is kept, which KeptInUse tells.
     void Erase();
+    // True after an Erase that kept the file for another devuva holding it.
+    bool KeptInUse() const { return keptInUse_; }
 
     // True from a Create that found the file locked by another writer until
     // the next Create or Bind: the file was left as it was, and writes, Close
@@ -137,6 +159,10 @@ class TextFile {
     bool CheckOpened(int fd, Operation operation);
     void RefuseOpen(Operation operation, int error);
     void Adopt(int fd, Mode mode);
+    bool StillNamed();
+    void TakeReadingLock(int fd);
+    bool HeldElsewhere();
+    void LetLockGo();
     bool PeekAfterRefill(uint8_t& byte);
     void FlushWrite();
     void CloseDescriptor();
@@ -148,6 +174,16 @@ class TextFile {
     std::string name_;
     bool bound_ = false;
     bool lockedElsewhere_ = false;
+    bool readSinceBind_ = false;  // opened for reading since Bind: a replay's file
+    bool keptInUse_ = false;
+    int readingLockFd_ = -1;
+    // What the last open opened, as fstat found it.
+    dev_t openedDevice_ = 0;
+    ino_t openedInode_ = 0;
+    uint64_t openedSize_ = 0;
+    // Reading: the bytes read since the open, and where reading ends.
+    uint64_t readSoFar_ = 0;
+    uint64_t readLimit_ = UINT64_MAX;
     Mode mode_ = Mode::kClosed;
     int fd_ = -1;
     uint16_t result_ = 0;

@@ -69,10 +69,13 @@ void DeleteRecord(Record& record) {
     CheckRecord(record, check_sites::kDeleteRecord);
 }
 
-std::string UnrecordedNotice(const Record& record) {
+std::string InUseNotice(const Record& record) {
     const TextFile& file = RecordFile::Of(record);
-    if (!file.LockedElsewhere()) return {};
-    return "devuva: '" + file.name() + "' is in use by another devuva; this run was not recorded\n";
+    const char* what = file.LockedElsewhere() ? "this run was not recorded"
+                       : file.KeptInUse()     ? "it was kept"
+                                              : nullptr;
+    if (what == nullptr) return {};
+    return "devuva: '" + file.name() + "' is in use by another devuva; " + what + "\n";
 }
 
 }  // namespace devuva

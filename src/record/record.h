@@ -55,7 +55,8 @@ void AppendPosition(Record& record, uint8_t column, uint8_t row);
 void CloseRecord(Record& record);
 void DeleteRecord(Record& record);
 // The line for standard error when another devuva held the record, so that
-// this run neither cut, wrote nor deleted it; empty otherwise.
-std::string UnrecordedNotice(const Record& record);
+// this run neither cut, wrote nor deleted it, or, in a replay, did not
+// delete it at the quit question; empty otherwise.
+std::string InUseNotice(const Record& record);
 
 }  // namespace devuva

@@ -39,6 +39,9 @@ uint32_t SkipPlainLines(TextFile& file) {
 void CountRecordLines(Record& record, ReplayProgress& progress) {
     OpenRecord(record);
     TextFile& file = RecordFile::Of(record);
+    // The record is replayed as it stands now: what a live run beside the
+    // replay appends meanwhile is neither counted nor read.
+    file.KeepOpenedSize();
     progress.recordLines = 0;
     bool atEnd = false;
     do {

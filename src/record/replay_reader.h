@@ -10,7 +10,8 @@
 namespace devuva {
 
 // Counts the record's lines into recordLines and leaves the record open for
-// reading at its first byte.
+// reading at its first byte. The count, and the replay after it, read the
+// record no further than the size it had as the count began.
 void CountRecordLines(Record& record, ReplayProgress& progress);
 // Reads the next column and row into posX and posY and counts the frame in
 // framesPlayed.

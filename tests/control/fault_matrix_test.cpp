@@ -48,6 +48,8 @@ const char* CallName(Call call) {
             return "open";
         case Call::kStatus:
             return "fstat";
+        case Call::kDuplicate:
+            return "dup";
         case Call::kLock:
             return "flock";
         case Call::kTruncate:
@@ -150,8 +152,9 @@ class CountdownFiles final : public testing_support::RefusingFiles {
 };
 
 // A call the program makes, with the statement that checks it; no site for
-// the setup dialogue's existence test, which may fail, and for the lock,
-// whose failure (but for another writer's lock) leaves the run as it is.
+// the setup dialogue's existence test, which may fail, and for the locks
+// (and the replay's own descriptor for its lock), whose failure (but for
+// another devuva's lock) leaves the run as it is.
 struct Expected {
     Call call;
     std::optional<CheckSite> site;
@@ -175,8 +178,10 @@ std::vector<Expected> LiveCalls(std::size_t size, bool keep) {
     return calls;
 }
 
-// A replay of a record of whole CR LF lines. The layer reads in pieces of
-// kReadPiece bytes, and once more to find the end; the statement that does it is
+// A replay of a record of whole CR LF lines. The existence test's open takes
+// the replay's shared lock on a descriptor of its own. The layer reads in
+// pieces of kReadPiece bytes up to the size the record had at the count's
+// open, where the end is, without a read to find it; the statement that does it is
 // the one that first looks at that byte: the one reading the line the byte
 // lies in, or, for the first byte of a line, the end test before it where
 // there is one (while counting, after every line; while replaying, after
@@ -186,7 +191,6 @@ std::vector<Expected> ReplayCalls(const std::string& record) {
     std::vector<std::size_t> refills;
     for (std::size_t at = 0; at < size; at += kReadPiece)
         refills.push_back(at);
-    refills.push_back(size);
     auto lineOf = [&](std::size_t at) {  // 1-based
         std::size_t line = 1;
         for (std::size_t i = 0; i < at; ++i)
@@ -198,6 +202,8 @@ std::vector<Expected> ReplayCalls(const std::string& record) {
     std::vector<Expected> calls{
         {Call::kOpen, std::nullopt, true},                // the existence test
         {Call::kStatus, std::nullopt, true},              //
+        {Call::kDuplicate, std::nullopt, true},           // the replay's lock
+        {Call::kLock, std::nullopt, true},                //
         {Call::kClose, check_sites::kOpenRecord, true},   // the dialogue's open
         {Call::kOpen, check_sites::kOpenRecord, true},    //
         {Call::kStatus, check_sites::kOpenRecord, true},  //
@@ -366,8 +372,9 @@ TEST_P(Countdown, EachFailedCallEndsWithItsReportAndNothingMoreIsWritten) {
         ASSERT_EQ(*files.failed, counted[n - 1]);
         const Expected& call = model[*files.failed];
 
-        if (call.call == Call::kLock) {
-            // A file system that cannot lock: the run records as it would.
+        if (call.call == Call::kLock || call.call == Call::kDuplicate) {
+            // A file system that cannot lock: the run records, or replays, as
+            // it would.
             EXPECT_EQ(end.cause, Ending::Cause::kNormal);
             EXPECT_EQ(end.status, 0);
             EXPECT_EQ(end.complaint, "");

@@ -28,7 +28,8 @@ class NoFileCalls : public FileSystem {
     int Unlink(const char* path) override { return Called("unlink", path); }
     int Status(int, struct stat&) override { return Called("fstat"); }
     int LinkStatus(const char* path, struct stat&) override { return Called("lstat", path); }
-    int Lock(int) override { return Called("flock"); }
+    int Lock(int, LockKind) override { return Called("flock"); }
+    int Duplicate(int) override { return Called("dup"); }
     int Truncate(int) override { return Called("ftruncate"); }
 
   private:

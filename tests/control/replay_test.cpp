@@ -4,6 +4,7 @@
 #include "support/case_name.h"
 #include "support/expect_screen.h"
 #include "support/golden.h"
+#include "support/pass_through_files.h"
 #include "support/saver_run.h"
 
 namespace devuva {
@@ -60,6 +61,42 @@ TEST_F(Replay, ShowsTheRecordedPathWithBannerAndBarThenEndsOnAKey) {
     EXPECT_EQ(ShownRow(last, 25).substr(56), "100%");
     testing_support::ExpectGolden("replay_mode3.screen",
                                   ScreenText(last) + "\n\n" + testing_support::AttrText(last));
+}
+
+// A live run beside the replay appends to the record while it is counted:
+// the replay plays the record as it stood when the count began, to 100 % and
+// no further, and waits for its key there.
+TEST_F(Replay, ARecordThatGrowsMeanwhileIsReplayedAsItStoodWhenCounted) {
+    struct GrowsAtTheFirstRead final : testing_support::PassThroughFiles {
+        bool grown = false;
+        ssize_t Read(int fd, void* buffer, std::size_t size) override {
+            if (!grown) {
+                grown = true;
+                std::string more;
+                for (int i = 0; i < 30; ++i)
+                    more += "40\r\n12\r\n";
+                WriteFile("Devuva.pos", ReadFile("Devuva.pos") + more);
+            }
+            return PassThroughFiles::Read(fd, buffer, size);
+        }
+    };
+    std::string stood;
+    for (int i = 1; i <= 10; ++i)
+        stood += std::to_string(i * 3) + "\r\n" + std::to_string(i) + "\r\n";
+    WriteFile("Devuva.pos", stood);
+    GrowsAtTheFirstRead files;
+    record.UseFileSystem(files);
+    device.Type("3\r0").TypeAt(5000, " ");
+    Run();
+    ASSERT_TRUE(files.grown);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(state.progress.recordLines, 20);
+    EXPECT_EQ(state.progress.framesPlayed, 10);
+    EXPECT_EQ(state.banner.percentDone, 100);
+    EXPECT_EQ(device.nowMs, 5000u) << "the last frame waits for a key";
+    EXPECT_EQ(ShownRow(device.seenAtWait, 25).substr(56), "100%");
+    EXPECT_EQ(device.seenAtWait.At(30, 10).code, 'X') << "the last position as it stood";
 }
 
 // A record is outside input: it is replayed or refused with 106.

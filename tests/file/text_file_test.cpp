@@ -424,6 +424,123 @@ TEST(TextFileLock, ASecondWriterLeavesTheFileToTheFirst) {
     EXPECT_EQ(second.TakeResult(), 0);
 }
 
+// A replay's file and who else has it when the replay deletes it: the file
+// goes only where nobody else holds it, and with no locks at all (ENOLCK) as
+// it always did. The other reads it too (a second replay) or writes it (a
+// live run, which the replay's lock leaves unrecorded, or one that had it
+// first, so that the replay read it without a lock).
+enum class Other : uint8_t { kNobody, kReplay, kLiveAfter, kLiveFirst };
+
+struct EraseCase {
+    const char* name;
+    Other other;
+    bool noLocks;
+    bool kept;
+};
+
+TEST(TextFileLock, AReplayDeletesOnlyAFileNobodyElseHolds) {
+    const EraseCase cases[] = {
+        {.name = "alone", .other = Other::kNobody, .noLocks = false, .kept = false},
+        {.name = "beside a second replay", .other = Other::kReplay, .noLocks = false, .kept = true},
+        {.name = "beside a live run started after it",
+         .other = Other::kLiveAfter,
+         .noLocks = false,
+         .kept = true},
+        {.name = "beside a live run that had it first",
+         .other = Other::kLiveFirst,
+         .noLocks = false,
+         .kept = true},
+        {.name = "no locks, alone", .other = Other::kNobody, .noLocks = true, .kept = false},
+        {.name = "no locks, beside a second replay",
+         .other = Other::kReplay,
+         .noLocks = true,
+         .kept = false},
+    };
+    for (const EraseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(kName, "1\r\n2\r\n");
+        FaultyFiles files;
+        if (c.noLocks) {
+            files.failing = testing_support::FileCall::kLock;
+            files.error = ENOLCK;
+        }
+        TextFile other;
+        other.UseFileSystem(files);
+        other.Bind(kName);
+        if (c.other == Other::kLiveFirst) other.Create();
+        TextFile replay;
+        replay.UseFileSystem(files);
+        replay.Bind(kName);
+        replay.OpenForReading();
+        // Read all the same, as the live run that had it first left it.
+        EXPECT_EQ(ReadAll(replay), c.other == Other::kLiveFirst ? "" : "1\r\n2\r\n");
+        if (c.other == Other::kReplay) other.OpenForReading();
+        if (c.other == Other::kLiveAfter) {
+            other.Create();
+            EXPECT_EQ(other.LockedElsewhere(), !c.noLocks) << "the replay's lock keeps it";
+        }
+        replay.Close();
+        replay.Erase();
+        EXPECT_EQ(replay.TakeResult(), 0);
+        EXPECT_EQ(Exists(kName), c.kept);
+        EXPECT_EQ(replay.KeptInUse(), c.kept);
+        other.Abandon();
+    }
+}
+
+// A deletion between a live run's open and its lock takes the file it
+// opened from under it: the run opens the name again and writes the file
+// that now stands there.
+TEST(TextFileLock, ACreateWhoseFileWasDeletedBeforeItsLockOpensTheNameAgain) {
+    struct DeletedBeforeTheLock final : PassThroughFiles {
+        int locks = 0;
+        int Lock(int fd, LockKind kind) override {
+            if (++locks == 1) ::unlink(kName);
+            return PassThroughFiles::Lock(fd, kind);
+        }
+    };
+    TempDir dir;
+    WriteFile(kName, "old");
+    DeletedBeforeTheLock files;
+    TextFile file;
+    file.UseFileSystem(files);
+    file.Bind(kName);
+    file.Create();
+    EXPECT_FALSE(file.LockedElsewhere());
+    file.Write("new");
+    file.Close();
+    EXPECT_EQ(file.TakeResult(), 0);
+    EXPECT_EQ(files.locks, 2);
+    EXPECT_EQ(ReadFile(kName), "new");
+}
+
+// Reading ends at the size the file had when it was opened and kept, for
+// that open and the next, however the file grows meanwhile.
+TEST(TextFileRead, AKeptSizeEndsTheReadingThereThoughTheFileGrows) {
+    TempDir dir;
+    WriteFile(kName, "10\r\n5\r\n");
+    TextFile file;
+    file.Bind(kName);
+    file.OpenForReading();
+    file.KeepOpenedSize();
+    {
+        const int fd = ::open(kName, O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "11\r\n6\r\n", 7), 7);
+        ::close(fd);
+    }
+    EXPECT_EQ(ReadAll(file), "10\r\n5\r\n");
+    file.OpenForReading();
+    EXPECT_EQ(ReadAll(file), "10\r\n5\r\n");
+    EXPECT_EQ(file.TakeResult(), 0);
+    // A new binding reads it whole.
+    file.Close();
+    file.Bind(kName);
+    file.OpenForReading();
+    EXPECT_EQ(ReadAll(file), "10\r\n5\r\n11\r\n6\r\n");
+}
+
 TEST(TextFileName, ALongPathIsKeptWholeAndNamedInTheReason) {
     TempDir dir;
     std::string path;

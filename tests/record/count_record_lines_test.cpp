@@ -32,6 +32,7 @@ class MemoryFile : public testing_support::PassThroughFiles {
     int Status(int, struct stat& status) override {
         status = {};
         status.st_mode = S_IFREG | 0644;
+        status.st_size = static_cast<off_t>(bytes_.size());
         return 0;
     }
     ssize_t Read(int, void* buffer, std::size_t size) override {

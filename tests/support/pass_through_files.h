@@ -26,7 +26,8 @@ class PassThroughFiles : public FileSystem {
     int LinkStatus(const char* path, struct stat& status) override {
         return real().LinkStatus(path, status);
     }
-    int Lock(int fd) override { return real().Lock(fd); }
+    int Lock(int fd, LockKind kind) override { return real().Lock(fd, kind); }
+    int Duplicate(int fd) override { return real().Duplicate(fd); }
     int Truncate(int fd) override { return real().Truncate(fd); }
 
   protected:
@@ -36,7 +37,17 @@ class PassThroughFiles : public FileSystem {
 // The calls that can be made to fail. The look at a name (lstat) only
 // chooses what a refused create reports and changes nothing, so it is
 // always handed on.
-enum class FileCall { kOpen, kStatus, kLock, kTruncate, kRead, kWrite, kClose, kUnlink };
+enum class FileCall {
+    kOpen,
+    kStatus,
+    kDuplicate,
+    kLock,
+    kTruncate,
+    kRead,
+    kWrite,
+    kClose,
+    kUnlink
+};
 
 // Asks Refuses about every call; a refused one fails with RefusedWith() as
 // its errno, or, for a write where ShortWrites(), writes half its bytes. A
@@ -49,7 +60,12 @@ class RefusingFiles : public PassThroughFiles {
     int Status(int fd, struct stat& status) override {
         return Refuses(FileCall::kStatus) ? Refuse() : real().Status(fd, status);
     }
-    int Lock(int fd) override { return Refuses(FileCall::kLock) ? Refuse() : real().Lock(fd); }
+    int Duplicate(int fd) override {
+        return Refuses(FileCall::kDuplicate) ? Refuse() : real().Duplicate(fd);
+    }
+    int Lock(int fd, LockKind kind) override {
+        return Refuses(FileCall::kLock) ? Refuse() : real().Lock(fd, kind);
+    }
     int Truncate(int fd) override {
         return Refuses(FileCall::kTruncate) ? Refuse() : real().Truncate(fd);
     }
