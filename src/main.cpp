@@ -117,8 +117,9 @@ int main(int argc, char* argv[]) {
         case devuva::CommandLine::Action::kRun:
             break;
     }
-    // Before the record is looked at or anything written.
-    if (line.cast) {
+    // Before the record is looked at or anything written; a run without a
+    // record has none for a cast to fall on.
+    if (line.cast && !line.settings.noRecord) {
         if (const auto clash = devuva::CastOntoRecord(line.cast->file, line.settings.recordName))
             return usageError(*clash);
     }

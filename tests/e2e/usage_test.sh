@@ -146,4 +146,12 @@ run -m 1 -r -x --record=a-directory
 [[ $status == 5 && $err == "devuva: cannot replay 'a-directory': "* ]] ||
     fail "a directory as the record: status $status, $err"
 [[ $(sha256sum Devuva.pos) == "$record_before" ]] || fail "the record was touched"
+
+# A run without a record (-n) has none for a cast to fall on: a cast may
+# take the record's name.
+mkdir "$work/no-record" && cd "$work/no-record"
+printf '7\r\n8\r\n' >Devuva.pos
+run -c Devuva.pos -n -m 2 -x --frames 3
+[[ $status == 0 && -z $err && $(head -c 12 Devuva.pos) == '{"version": ' ]] ||
+    fail "a cast at the record's name without a record: status $status, $err"
 echo "PASS usage_test"
