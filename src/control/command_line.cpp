@@ -246,6 +246,23 @@ std::optional<ScreenSize> ParseSize(const char* text) {
     return ScreenSize{static_cast<int>(columns), static_cast<int>(rows)};
 }
 
+// A name as the screen shows it: converted as typed text is, a control code
+// (which the conversion drops) standing as "?". A control byte is never part
+// of a longer character in the locales' character sets.
+std::string ShownName(std::string_view name, const char* codeset) {
+    std::string shown;
+    while (!name.empty()) {
+        std::size_t cut = 0;
+        while (cut < name.size() && static_cast<uint8_t>(name[cut]) >= ' ' && name[cut] != 0x7F)
+            ++cut;
+        shown += TypedTextToCp437(name.substr(0, cut), codeset);
+        if (cut == name.size()) break;
+        shown += '?';
+        name.remove_prefix(cut + 1);
+    }
+    return shown;
+}
+
 class Reader {
   public:
     explicit Reader(const char* codeset) : codeset_(codeset) {}
@@ -360,6 +377,7 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
         case 'f':
             if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
             settings.recordName = value;
+            settings.recordShown = ShownName(value, codeset_);
             recordGiven_ = Spelling(option, longName);
             return true;
         case 'd': {

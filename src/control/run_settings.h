@@ -32,6 +32,9 @@ struct Preset {
 struct RunSettings {
     Preset preset;
     std::string recordName = kRecordName;
+    // The name given to -f as the screen shows it: code page 437, a control
+    // code as "?". Empty for the default name.
+    std::string recordShown;
     uint16_t delayMs = kFrameMs;
     bool saver = false;       // any key ends the run as the quit question's "a" does
     bool keepInside = false;  // a live run's text never leaves the screen, and is not shifted

@@ -34,7 +34,7 @@ class EdgesWatched {
     state.banner.blinkCount = 0;
     state.replaying = false;
     BindRecord(record, settings.recordName);
-    RunSetupDialogue(state, record, console, settings.preset);
+    RunSetupDialogue(state, record, console, settings.preset, settings.recordShown);
     if (!state.replaying && !settings.noRecord) CreateRecord(record);
     SeedRandom(random, console.device().Now());
     PickStart(state.item, random, console.screen().Size());

@@ -12,10 +12,11 @@ constexpr uint8_t kAnotherKey = ' ';  // what a live run answered in advance sta
 
 // Asked for a replay: a record that cannot be opened is reported on row 7 and
 // turns the run into a live one in mode 0.
-void CheckRecording(SaverState& state, Record& record, Console& console) {
+void CheckRecording(SaverState& state, Record& record, Console& console,
+                    std::string_view recordShown) {
     if (TryOpenRecord(record) != 0) {
         console.MoveCursor(3, 7);
-        console.WriteLine("Soubor DEVUVA.POS neexistuje!                             ");
+        console.WriteLine(MissingRecordNotice(recordShown));
         state.colouring.colourMode = 0;
         state.replaying = false;
         return;
@@ -25,7 +26,19 @@ void CheckRecording(SaverState& state, Record& record, Console& console) {
 
 }  // namespace
 
-void RunSetupDialogue(SaverState& state, Record& record, Console& console, const Preset& preset) {
+std::string MissingRecordNotice(std::string_view recordShown) {
+    if (recordShown.empty()) return "Soubor DEVUVA.POS neexistuje!                             ";
+    constexpr std::string_view kBefore = "Soubor ", kAfter = " neexistuje!";
+    constexpr std::size_t kLongest = 78 - 3 + 1;  // columns 3 to 78
+    constexpr std::size_t kNameRoom = kLongest - kBefore.size() - kAfter.size();
+    if (recordShown.size() > kNameRoom) recordShown.remove_prefix(recordShown.size() - kNameRoom);
+    std::string notice(kBefore);
+    notice.append(recordShown).append(kAfter);
+    return notice;
+}
+
+void RunSetupDialogue(SaverState& state, Record& record, Console& console, const Preset& preset,
+                      std::string_view recordShown) {
     console.ClearScreen();
     console.WriteLine("Sporic v textovem rezimu");
     console.WriteText("0 - Konec; Pro mody 0 a 3 plati: +/-  zmena barvy");
@@ -45,7 +58,7 @@ void RunSetupDialogue(SaverState& state, Record& record, Console& console, const
     state.lastKey = preset.replay ? (*preset.replay ? kEnter : kAnotherKey) : console.GetKey();
     if (state.lastKey == kEnter) {
         state.replaying = true;
-        CheckRecording(state, record, console);
+        CheckRecording(state, record, console, recordShown);
     }
 
     console.MoveCursor(3, 8);

@@ -9,6 +9,9 @@
 // seen, and the first frame follows at once.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "console/console.h"
 #include "control/run_settings.h"
 #include "record/record.h"
@@ -17,8 +20,15 @@
 namespace devuva {
 
 // Sets colourMode, replaying, lastKey and shownText; leaves the screen
-// cleared and the cursor hidden.
+// cleared and the cursor hidden. recordShown: the record's name for the
+// notice of a missing record, as the screen shows it; empty for the
+// default name, which the notice spells in capitals.
 void RunSetupDialogue(SaverState& state, Record& record, Console& console,
-                      const Preset& preset = {});
+                      const Preset& preset = {}, std::string_view recordShown = {});
+
+// The notice of a missing record, for the name as given (empty: the
+// default name's notice). A long name loses its first characters, so the
+// line written from column 3 ends by column 78.
+std::string MissingRecordNotice(std::string_view recordShown);
 
 }  // namespace devuva

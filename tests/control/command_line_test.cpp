@@ -3,6 +3,7 @@
 // and record, as one whose answers were typed. Then what only options do:
 // the pause, the saver's way out and a record elsewhere.
 #include "control/command_line.h"
+#include "control/setup_dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ using testing_support::ExpectScreen;
 using testing_support::ReadFile;
 using testing_support::SaverRig;
 using testing_support::SaverRun;
+using testing_support::ShownRow;
 using testing_support::WriteFile;
 
 constexpr char kThreeFrames[] = "10\r\n5\r\n11\r\n6\r\n12\r\n7\r\n";
@@ -134,6 +136,51 @@ Sporic v textovem rezimu
   Soubor DEVUVA.POS neexistuje!
   Co chcete zobrazovat? (0 - 'X', ? - 'Vasi zpravu') >)");
     EXPECT_EQ(state.colouring.colourMode, 0);
+}
+
+// With -f the notice of a missing record names the file as given, in the
+// screen's characters, a control code as "?", and a long name loses its
+// first characters so the line ends by column 78.
+struct NoticeCase {
+    const char* name;
+    std::string file;
+    std::string row7;  // as the screen shows it, from column 1
+    friend void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MissingRecordNotice : public SaverRun, public testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(MissingRecordNotice, NamesTheFileAsGiven) {
+    const NoticeCase& c = GetParam();
+    settings = Parsed({"-m", "2", "-r", "-f", c.file});
+    device.StopAt(0);
+    Run();
+    ASSERT_FALSE(end);
+    const std::string row = ShownRow(device.seenAtWait, 7);
+    EXPECT_EQ(row, c.row7);
+    EXPECT_EQ(ShownRow(device.seenAtWait, 8).substr(0, 24), "  Co chcete zobrazovat? ")
+        << "the notice ends on its own row";
+    EXPECT_EQ(state.colouring.colourMode, 0);
+}
+
+const std::string k57 = std::string(47, 'a') + "/today.pos";  // fills the line to column 78
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MissingRecordNotice,
+    testing::Values(
+        NoticeCase{"Short", "runs/today.pos", "  Soubor runs/today.pos neexistuje!"},
+        NoticeCase{"TheDefaultNameGiven", "Devuva.pos", "  Soubor Devuva.pos neexistuje!"},
+        NoticeCase{"Converted", "z\u00e1znam \u0159\u20ac.pos",
+                   "  Soubor z\u00e1znam rEUR.pos neexistuje!"},
+        NoticeCase{"ControlCodes", "a\tb\rc\x07\x7f.pos", "  Soubor a?b?c??.pos neexistuje!"},
+        NoticeCase{"JustFits", k57, "  Soubor " + k57 + " neexistuje!"},
+        NoticeCase{"CutFromTheLeft", "/home/user/" + k57, "  Soubor " + k57 + " neexistuje!"}),
+    testing_support::CaseName());
+
+TEST(MissingRecordNotice, WithoutAFileGivenIsTheOldText) {
+    EXPECT_EQ(devuva::MissingRecordNotice(""),
+              "Soubor DEVUVA.POS neexistuje!" + std::string(29, ' '));
+    EXPECT_EQ(devuva::MissingRecordNotice(std::string(200, 'n')).size(), 76u);
 }
 
 // Every question answered: nothing waits before the first frame, and the
