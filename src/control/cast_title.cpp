@@ -3,24 +3,11 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "runtime/utf8.h"
 
 namespace devuva {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        // Code page 437 has nothing beyond the first plane.
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // A word as the shell takes it back: bare when nothing in it is special,
 // else in single quotes, a quote inside as '\''.

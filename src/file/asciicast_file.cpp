@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "runtime/io_error.h"
+#include "runtime/utf8.h"
 
 namespace devuva {
 
@@ -20,34 +21,6 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-bool Continuation(unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xBF) {
-    return byte >= low && byte <= high;
-}
-
-// The length of the well-formed UTF-8 sequence at text[at], or 0.
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) {
-        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0;
-    };
-    const unsigned char lead = byte(0);
-    if (lead >= 0xC2 && lead <= 0xDF) return Continuation(byte(1)) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        // No overlong forms and no surrogates.
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        return Continuation(byte(1), low, high) && Continuation(byte(2)) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        // Nothing overlong and nothing past U+10FFFF.
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        return Continuation(byte(1), low, high) && Continuation(byte(2)) && Continuation(byte(3))
-                   ? 4
-                   : 0;
-    }
-    return 0;
-}
 
 bool Plain(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
@@ -75,7 +48,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
             std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
             out.append(escaped, 6);
             ++at;
-        } else if (const std::size_t length = SequenceLength(text, at); length != 0) {
+        } else if (const std::size_t length = Utf8SequenceLength(text.substr(at)); length != 0) {
             out.append(text.data() + at, length);
             at += length;
         } else {

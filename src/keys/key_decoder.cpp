@@ -216,37 +216,19 @@ void KeyDecoder::Ground(uint8_t byte, uint64_t nowMs) {
         InCodeset(byte, nowMs);
         return;
     }
-    // A UTF-8 lead byte says how many continuation bytes follow; C0, C1 and
-    // F5-FF never lead a well-formed character.
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        utf8Left_ = 1;
-        utf8Value_ = byte & 0x1Fu;
-        utf8Min_ = 0x80;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        utf8Left_ = 2;
-        utf8Value_ = byte & 0x0Fu;
-        utf8Min_ = 0x800;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        utf8Left_ = 3;
-        utf8Value_ = byte & 0x07u;
-        utf8Min_ = 0x10000;
-    } else {
-        return;
-    }
-    StartSequence(State::kUtf8, nowMs);
+    // A byte that begins no character is dropped.
+    if (utf8Character_.Start(byte)) StartSequence(State::kUtf8, nowMs);
 }
 
 void KeyDecoder::InUtf8(uint8_t byte, uint64_t nowMs) {
-    if ((byte & 0xC0) != 0x80) {
+    const Utf8Decoder::Fed fed = utf8Character_.Feed(byte);
+    if (fed == Utf8Decoder::Fed::kNotContinuation) {
         Abandon(byte, nowMs);
         return;
     }
-    utf8Value_ = (utf8Value_ << 6) | (byte & 0x3Fu);
-    if (--utf8Left_ > 0) return;
+    if (fed == Utf8Decoder::Fed::kMore) return;
     state_ = State::kGround;
-    const bool wellFormed = utf8Value_ >= utf8Min_ && utf8Value_ <= 0x10FFFF &&
-                            !(utf8Value_ >= 0xD800 && utf8Value_ <= 0xDFFF);
-    if (wellFormed) EmitCharacter(utf8Value_);
+    if (fed == Utf8Decoder::Fed::kCharacter) EmitCharacter(utf8Character_.Character());
     discardCharacter_ = false;
 }
 

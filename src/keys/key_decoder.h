@@ -29,6 +29,7 @@
 #include "console/codeset_decoder.h"
 #include "console/keyboard.h"
 #include "runtime/ring_buffer.h"
+#include "runtime/utf8.h"
 
 namespace devuva {
 
@@ -104,9 +105,7 @@ class KeyDecoder {
     std::size_t paramCount_ = 0;     // parameters begun, at most kMaxParams
     bool malformed_ = false;         // dropped once it ends
     bool discardCharacter_ = false;  // an Alt chord with a non-ASCII character
-    char32_t utf8Value_ = 0;
-    int utf8Left_ = 0;
-    char32_t utf8Min_ = 0;  // below this the character was written too long
+    Utf8Decoder utf8Character_;
 
     RingBuffer<KeyEvent, kEventCapacity> events_;
 };

@@ -1,8 +1,10 @@
 #include "terminal/load_capabilities.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cp437.h"
+#include "runtime/utf8.h"
 #include "terminal/terminal_error.h"
 #include "terminal/terminfo.h"
 
@@ -100,20 +102,11 @@ void MakeGlyphs(TerminalCapabilities& caps, bool utf8) {
             glyph.len = 1;
             continue;
         }
-        const char32_t c = Cp437Glyph(byte);
-        if (c < 0x80) {
-            glyph.text[0] = static_cast<char>(c);
-            glyph.len = 1;
-        } else if (c < 0x800) {
-            glyph.text[0] = static_cast<char>(0xC0 | (c >> 6));
-            glyph.text[1] = static_cast<char>(0x80 | (c & 0x3F));
-            glyph.len = 2;
-        } else {
-            glyph.text[0] = static_cast<char>(0xE0 | (c >> 12));
-            glyph.text[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            glyph.text[2] = static_cast<char>(0x80 | (c & 0x3F));
-            glyph.len = 3;
-        }
+        // Code page 437 has nothing beyond the first plane: three bytes at most.
+        char bytes[kUtf8Longest];
+        const std::size_t length = EncodeUtf8(Cp437Glyph(byte), bytes);
+        std::copy_n(bytes, length, glyph.text);
+        glyph.len = static_cast<uint8_t>(length);
     }
 }
 

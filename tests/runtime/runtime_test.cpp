@@ -8,6 +8,7 @@
 #include "runtime/random.h"
 #include "runtime/ring_buffer.h"
 #include "runtime/round_nearest.h"
+#include "runtime/utf8.h"
 
 namespace devuva {
 namespace {
@@ -188,6 +189,37 @@ TEST(CaughtSignal, EndsAsABreakForSigintAndBySignalForAnyOther) {
         EXPECT_EQ(end.status, c.status) << c.signal;
         EXPECT_EQ(end.farewell, "") << c.signal;
     }
+}
+
+// Every length's first and last character is written in its own number of
+// bytes and read back whole; a reader finds no character in an overlong
+// form, a surrogate, a value past U+10FFFF, a cut sequence or a byte that
+// leads none.
+TEST(Utf8, WritesEachLengthsEndsAndReadsOnlyWellFormedCharacters) {
+    const struct {
+        char32_t c;
+        const char* bytes;
+    } written[] = {
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFD, "\xEF\xBF\xBD"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& w : written) {
+        std::string out;
+        AppendUtf8(out, w.c);
+        EXPECT_EQ(out, w.bytes) << std::hex << static_cast<uint32_t>(w.c);
+        const std::size_t read = Utf8SequenceLength(out + "x");
+        EXPECT_EQ(read, w.c < 0x80 ? 0u : out.size()) << std::hex << static_cast<uint32_t>(w.c);
+    }
+    for (const char* broken :
+         {"\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF",
+          "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xE2\x82", "\xE2\x82x",
+          "\x80", ""})
+        EXPECT_EQ(Utf8SequenceLength(broken), 0u) << testing::PrintToString(std::string(broken));
 }
 
 }  // namespace

@@ -17,25 +17,13 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
+#include "runtime/utf8.h"
 
 namespace devuva::testing_support {
 
 inline std::string TrimRight(std::string_view line) {
     const std::size_t end = line.find_last_not_of(' ');
     return std::string(end == std::string_view::npos ? "" : line.substr(0, end + 1));
-}
-
-inline void AppendUtf8(std::string& text, char32_t glyph) {
-    if (glyph < 0x80) {
-        text.push_back(static_cast<char>(glyph));
-    } else if (glyph < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (glyph >> 6)));
-        text.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xE0 | (glyph >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((glyph >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (glyph & 0x3F)));
-    }
 }
 
 // Codes as the screen shows them.
