@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "runtime/ending.h"
@@ -72,32 +73,32 @@ void TerminalDevice::Poll(Keyboard& keyboard) {
         Deliver(keyboard);
         return;
     }
-    Wait(nullptr, keyboard, Until::kNothingWaits, now);
+    Wait(nullptr, keyboard, kLook, now);
 }
 
 void TerminalDevice::WaitForInput(Screen& screen, Keyboard& keyboard) {
     keyboard_ = &keyboard;
     if (fitPending_) FitScreen(screen);
     Draw(screen, &keyboard, kForever);
-    Wait(&screen, keyboard, Until::kInput, 0);
+    Wait(&screen, keyboard, kForKeys, kForever);
 }
 
 void TerminalDevice::Pause(Screen& screen, unsigned ms, Keyboard& keyboard) {
-    PauseUntil(screen, ms, keyboard, Until::kDeadline);
+    PauseUntil(screen, ms, keyboard, kPause);
 }
 
 void TerminalDevice::PauseUntilInput(Screen& screen, unsigned ms, Keyboard& keyboard) {
-    PauseUntil(screen, ms, keyboard, Until::kInputOrDeadline);
+    PauseUntil(screen, ms, keyboard, kPauseForKeys);
 }
 
-void TerminalDevice::PauseUntil(Screen& screen, unsigned ms, Keyboard& keyboard, Until until) {
+void TerminalDevice::PauseUntil(Screen& screen, unsigned ms, Keyboard& keyboard, WayOfWaiting way) {
     keyboard_ = &keyboard;
     // The deadline is taken before drawing, so the time spent sending the
     // frame is part of the pause and the pace stays even.
     const Nanos deadline = MonotonicNanos() + static_cast<Nanos>(ms) * kNanosPerMs;
     if (fitPending_) FitScreen(screen);
     Draw(screen, &keyboard, kForever);
-    Wait(&screen, keyboard, until, deadline);
+    Wait(&screen, keyboard, way, deadline);
 }
 
 void TerminalDevice::Send(std::string_view bytes, Keyboard* keyboard, Nanos deadline) {
@@ -194,45 +195,55 @@ void TerminalDevice::ActOnSignals(Screen* screen, Keyboard& keyboard) {
     }
 }
 
-void TerminalDevice::Wait(Screen* screen, Keyboard& keyboard, Until until, Nanos deadline) {
+Nanos TerminalDevice::CatchUp(Screen* screen, Keyboard& keyboard, bool& keys) {
+    if (toAct_.stop || toAct_.resume || toAct_.redraw) ActOnSignals(screen, keyboard);
+    const Nanos now = MonotonicNanos();
+    decoder_.Timeout(ToMs(now));
+    keys = Deliver(keyboard);
+    return now;
+}
+
+Nanos TerminalDevice::EscapeOrBefore(Nanos wake) const {
+    if (const auto escape = decoder_.Deadline())
+        return std::min(wake, static_cast<Nanos>(*escape) * kNanosPerMs);
+    return wake;
+}
+
+TerminalDevice::Woken TerminalDevice::SleepOnce(Screen* screen, Keyboard& keyboard, Nanos until,
+                                                Nanos wake, Nanos now) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals_.ReadFd(), POLLIN, 0}};
+    const timespec timeout = TimeLeft(until, now);
+    const int ready = ppoll(fds, 2, until == kForever ? nullptr : &timeout, nullptr);
+    if (ready < 0 && errno != EINTR) EndAsTerminalGone();
+    Woken woken;
+    if (ready == 0) {
+        // ppoll sleeps its whole timeout: the pause is over without a look at
+        // the clock, and nothing was waiting as it ended.
+        quietAt_ = wake;
+        woken.quiet = true;
+    }
+    if (ready > 0 && (fds[1].revents & POLLIN)) ActOnSignals(screen, keyboard);
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        woken.keys = ReadInput(keyboard);
+    return woken;
+}
+
+void TerminalDevice::Wait(Screen* screen, Keyboard& keyboard, WayOfWaiting way, Nanos deadline) {
     while (true) {
-        // A stop or a resize met while a frame was being sent.
-        if (toAct_.stop || toAct_.resume || toAct_.redraw) ActOnSignals(screen, keyboard);
-        const Nanos now = MonotonicNanos();
-        decoder_.Timeout(ToMs(now));
-        const bool gotInput = Deliver(keyboard);
-        const bool anyInput = until == Until::kInput || until == Until::kInputOrDeadline;
-        const bool timedPause = until == Until::kDeadline || until == Until::kInputOrDeadline;
-        if (anyInput && gotInput) return;
+        bool keys = false;
+        const Nanos now = CatchUp(screen, keyboard, keys);
+        if (way.onKeys && keys) return;
         // A break is acted on at the next write, which the pause must not keep
         // waiting.
-        if (timedPause && (now >= deadline || keyboard.BreakRequested())) return;
-
+        if (way.atDeadline && (now >= deadline || keyboard.BreakRequested())) return;
         // Sleep to the deadline, or to when a lone Esc counts, whichever is
-        // first; a wait for input has no deadline of its own.
-        Nanos wake = deadline;
-        bool bounded = until != Until::kInput;
-        if (const auto escape = decoder_.Deadline()) {
-            const Nanos escapeAt = static_cast<Nanos>(*escape) * kNanosPerMs;
-            if (!bounded || escapeAt < wake) wake = escapeAt;
-            bounded = true;
-        }
-        const timespec timeout = TimeLeft(until == Until::kNothingWaits ? now : wake, now);
-        const bool timed = bounded || until == Until::kNothingWaits;
-        const int ready = ppoll(fds, 2, timed ? &timeout : nullptr, nullptr);
-        if (ready < 0 && errno != EINTR) EndAsTerminalGone();
-        if (ready == 0) {
-            // ppoll sleeps its whole timeout: the pause is over without a
-            // look at the clock, and nothing was waiting as it ended.
-            quietAt_ = wake;
-            if (timedPause && wake == deadline) return;
-        }
-        if (ready > 0 && (fds[1].revents & POLLIN)) ActOnSignals(screen, keyboard);
-        if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            if (ReadInput(keyboard) && anyInput) return;
-        }
-        if (until == Until::kNothingWaits) {
+        // first; a wait for keys alone has no deadline of its own, and a look
+        // does not sleep.
+        const Nanos wake = EscapeOrBefore(way.onKeys && !way.atDeadline ? kForever : deadline);
+        const Woken woken = SleepOnce(screen, keyboard, way.once ? now : wake, wake, now);
+        if (woken.quiet && way.atDeadline && wake == deadline) return;
+        if (woken.keys && way.onKeys) return;
+        if (way.once) {
             // Signals may be in the pipe before poll has seen them.
             if (SignalPipe::Pending()) ActOnSignals(screen, keyboard);
             return;

@@ -52,7 +52,22 @@ class TerminalDevice : public Device {
     TimeOfDay Now() override;
 
   private:
-    enum class Until { kNothingWaits, kInput, kDeadline, kInputOrDeadline };
+    // A way of waiting, by what ends it: a key that comes, the deadline (or
+    // a break requested), or one look without sleeping.
+    struct WayOfWaiting {
+        bool onKeys;
+        bool atDeadline;
+        bool once;
+    };
+    static constexpr WayOfWaiting kLook{false, false, true};
+    static constexpr WayOfWaiting kForKeys{true, false, false};
+    static constexpr WayOfWaiting kPause{false, true, false};
+    static constexpr WayOfWaiting kPauseForKeys{true, true, false};
+    // What one sleep found.
+    struct Woken {
+        bool quiet = false;  // it slept its whole time, and nothing was waiting
+        bool keys = false;   // keys were read
+    };
     // What the signals that came ask for, beyond an ending, which is thrown
     // as soon as it is seen.
     struct SignalsToAct {
@@ -61,10 +76,20 @@ class TerminalDevice : public Device {
         bool redraw = false;
     };
 
-    // Takes input and signals until the condition holds; a screen given is
-    // drawn again after a resize or a resume.
-    void Wait(Screen* screen, Keyboard& keyboard, Until until, Nanos deadline);
-    void PauseUntil(Screen& screen, unsigned ms, Keyboard& keyboard, Until until);
+    // Takes input and signals until the way of waiting ends; a screen given
+    // is drawn again after a resize or a resume.
+    void Wait(Screen* screen, Keyboard& keyboard, WayOfWaiting way, Nanos deadline);
+    // What every round of a wait does first: the stop, resume or resize met
+    // while a frame was sent acted on, a lone Esc timed out, the keys decoded
+    // delivered (keys: whether any were). Returns the time it looked.
+    Nanos CatchUp(Screen* screen, Keyboard& keyboard, bool& keys);
+    // The earlier of wake and the time a lone Esc counts.
+    Nanos EscapeOrBefore(Nanos wake) const;
+    // One ppoll on the keyboard and the signal pipe until `until` (kForever:
+    // no limit), then the signals and the keys it found acted on; a quiet
+    // sleep leaves the keyboard looked at as of wake.
+    Woken SleepOnce(Screen* screen, Keyboard& keyboard, Nanos until, Nanos wake, Nanos now);
+    void PauseUntil(Screen& screen, unsigned ms, Keyboard& keyboard, WayOfWaiting way);
     // Draws the screen, waiting while the terminal takes nothing, until
     // deadline; the keys that come meanwhile go to keyboard, if there is one.
     void Draw(const Screen& screen, Keyboard* keyboard, Nanos deadline);
