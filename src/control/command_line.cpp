@@ -280,6 +280,18 @@ class Reader {
         result_.error = std::move(reason);
         return false;
     }
+    // The option's number, when value is one in range (and at most `digits`
+    // long); else the error that says what the option takes.
+    std::optional<unsigned> Number(const std::string& name, const char* value, Range range,
+                                   const char* what, const char* unit = "",
+                                   std::size_t digits = std::string::npos) {
+        unsigned number = 0;
+        if (std::strlen(value) <= digits && ParseDigits(value, range.most, number) &&
+            number >= range.least && number <= range.most)
+            return number;
+        Fail(name + " takes " + what + " from " + Spoken(range) + unit + ", not " + Quoted(value));
+        return std::nullopt;
+    }
     bool Answer(CommandLine::Action action) {
         result_.action = action;
         return false;
@@ -345,14 +357,12 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
     RunSettings& settings = result_.settings;
     const std::string name = Quoted(Spelling(option, longName));
     switch (option.id) {
-        case 'm':
-            if (unsigned mode = 0; std::strlen(value) != 1 ||
-                                   !ParseDigits(value, kModes.most, mode) || mode < kModes.least ||
-                                   mode > kModes.most)
-                return Fail(name + " takes a mode from " + Spoken(kModes) + ", not " +
-                            Quoted(value));
-            settings.preset.mode = static_cast<uint8_t>(value[0] - '0');
+        case 'm': {
+            const auto mode = Number(name, value, kModes, "a mode", "", 1);
+            if (!mode) return false;
+            settings.preset.mode = static_cast<uint8_t>(*mode);
             return true;
+        }
         case 'l':
         case 'r':
             if (!Exclusive(runGiven_, runId_, option, longName)) return false;
@@ -381,12 +391,9 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             recordGiven_ = Spelling(option, longName);
             return true;
         case 'd': {
-            unsigned ms = 0;
-            if (!ParseDigits(value, kDelaysMs.most, ms) || ms < kDelaysMs.least ||
-                ms > kDelaysMs.most)
-                return Fail(name + " takes a pause from " + Spoken(kDelaysMs) + " ms, not " +
-                            Quoted(value));
-            settings.delayMs = static_cast<uint16_t>(ms);
+            const auto ms = Number(name, value, kDelaysMs, "a pause", " ms");
+            if (!ms) return false;
+            settings.delayMs = static_cast<uint16_t>(*ms);
             return true;
         }
         case 's':
@@ -410,12 +417,9 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             keepGiven_ = Spelling(option, longName);
             return true;
         case 'C': {
-            unsigned colour = 0;
-            if (!ParseDigits(value, kColours.most, colour) || colour < kColours.least ||
-                colour > kColours.most)
-                return Fail(name + " takes a colour from " + Spoken(kColours) + ", not " +
-                            Quoted(value));
-            settings.startColour = static_cast<uint8_t>(colour);
+            const auto colour = Number(name, value, kColours, "a colour");
+            if (!colour) return false;
+            settings.startColour = static_cast<uint8_t>(*colour);
             return true;
         }
         case 'c':
@@ -425,12 +429,9 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             castGiven_ = Spelling(option, longName);
             return true;
         case kFramesId: {
-            unsigned frames = 0;
-            if (!ParseDigits(value, kFrameCounts.most, frames) || frames < kFrameCounts.least ||
-                frames > kFrameCounts.most)
-                return Fail(name + " takes a number of frames from " + Spoken(kFrameCounts) +
-                            ", not " + Quoted(value));
-            frames_ = frames;
+            const auto frames = Number(name, value, kFrameCounts, "a number of frames");
+            if (!frames) return false;
+            frames_ = *frames;
             return true;
         }
         case 'h':
