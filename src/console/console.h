@@ -3,7 +3,8 @@
 // the device shows them where the program waits. Ctrl-C sets the break
 // request, acted on at the next GetKey or at the end of the next write: the
 // key queue is emptied, "^C" and a line end are written, and the program
-// ends with status 255.
+// ends with status 255. Columns and rows are the screen's, 1-based, as
+// console/screen.h has them.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace devuva {
 
@@ -83,6 +84,14 @@ class Screen {
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
     ScreenSize Size() const { return {columns_, rows_}; }
+    // Every cell in use, row after row from (1,1).
+    std::span<const Cell> AllCells() const {
+        return {cells_.all, static_cast<std::size_t>(columns_ * rows_)};
+    }
+    // The cells of one row, column 1 first.
+    std::span<const Cell> Row(int row) const {
+        return {&cells_.all[Index(1, row)], static_cast<std::size_t>(columns_)};
+    }
     int CursorColumn() const { return column_; }
     int CursorRow() const { return row_; }
     uint8_t Attr() const { return attr_; }

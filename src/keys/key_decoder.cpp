@@ -154,6 +154,8 @@ void KeyDecoder::Feed(uint8_t byte, uint64_t nowMs) {
             if (IsControlCode(byte) || byte >= 0x80) {
                 Abandon(byte, nowMs);
             } else {
+                // The Linux console's F1-F5 are ESC [ [ A to E, in the order
+                // the named keys begin with.
                 if (byte >= 'A' && byte <= 'E')
                     EmitScan(
                         scan::Of(static_cast<scan::NamedKey>(byte - 'A'), scan::Modifier::kNone));

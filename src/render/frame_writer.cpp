@@ -280,7 +280,7 @@ std::string_view FrameWriter::Frame(const Screen& screen, bool cursorVisible, bo
     cursorRow_ = row;
     // A hidden cursor may stay wherever the last change left it.
     if (cursorVisible) {
-        MoveTo(column - 1, row - 1, &screen.At(1, row));
+        MoveTo(column - 1, row - 1, screen.Row(row).data());
         SetCursorVisible(true);
     }
     return out_;
@@ -299,7 +299,7 @@ void FrameWriter::PaintRows(const Screen& screen) {
     if (eraseRows && place_.FillsTerminal() && PaintBlankScreen(screen)) return;
     const int columns = screen_.columns;
     for (int r = 0; r < place_.rows; ++r) {
-        const Cell* cells = &screen.At(1, r + 1);
+        const Cell* cells = screen.Row(r + 1).data();
         Cell* shown = &shown_.all[static_cast<std::size_t>(r * columns)];
         // Most rows of a frame are as they were; one compare passes them by.
         if (valid_ &&
@@ -340,19 +340,18 @@ void FrameWriter::PaintRows(const Screen& screen) {
 // the terminal in that colour, where the screen fills the terminal.
 bool FrameWriter::PaintBlankScreen(const Screen& screen) {
     // Most screens are not blank, and say so within their first row.
-    const Cell& first = screen.At(1, 1);
+    const std::span<const Cell> cells = screen.AllCells();
+    const Cell& first = cells.front();
     if (!IsBlank(first)) return false;
     const std::size_t count = ShownCells();
-    for (std::size_t i = 1; i < count; ++i) {
-        const Cell& cell = (&first)[i];
+    for (const Cell& cell : cells.subspan(1, count - 1))
         if (cell.attr != first.attr || !IsBlank(cell)) return false;
-    }
-    if (valid_ && std::memcmp(&first, shown_.all, sizeof(Cell) * count) == 0) return false;
+    if (valid_ && std::memcmp(cells.data(), shown_.all, sizeof(Cell) * count) == 0) return false;
     SetRendition(caps_.renditions[first.attr]);
     Append(caps_.clear);
     atColumn_ = 0;
     atRow_ = 0;
-    std::memcpy(shown_.all, &first, sizeof(Cell) * count);
+    std::memcpy(shown_.all, cells.data(), sizeof(Cell) * count);
     return true;
 }
 

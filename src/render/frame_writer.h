@@ -8,6 +8,10 @@
 // nothing else: no alternate screen, no modes, nothing that takes or gives
 // back the terminal, so its frames can go to a terminal or into a recording.
 //
+// The screen it is given counts from 1, as Screen does; inside, columns and
+// rows are the screen's from 0, and the terminal's own (from 0 too, the
+// screen's place on the terminal added) only in the strings sent.
+//
 //   TerminalCapabilities caps = LoadCapabilities("xterm-256color", -1, true);  // terminal/
 //   FrameWriter writer(caps, {80, 25});
 //   std::string_view bytes = writer.Frame(screen, false);  // send or keep them

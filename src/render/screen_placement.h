@@ -3,7 +3,8 @@
 // remainder going right and down; a terminal one row short of the screen
 // (80x24 for the 80x25 screen) shows all rows but the last (which goes on
 // existing, unseen); a smaller one has no room for it and gets the size
-// notice instead.
+// notice instead. Everything here counts the terminal's cells: the screen's
+// column c (from 0) stands in the terminal's column left + c.
 #pragma once
 
 #include "console/screen.h"
