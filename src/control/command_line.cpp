@@ -443,6 +443,27 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
     }
 }
 
+// What --help says of the keys and the exit statuses, in brief; the manual
+// tells the whole story.
+constexpr std::pair<const char*, const char*> kKeys[] = {
+    {"+ and -",
+     "a brighter or a darker colour, 0 to 15 (modes 1 and 2 draw a new one "
+     "every frame)"},
+    {"0",
+     "asks whether to keep the record: \"a\" keeps it, any other key deletes it; with "
+     "-n, ends at once"},
+    {"Ctrl-C", "ends at once, exit status 255"},
+    {"any key", "with -s, ends the run at once, the record kept"},
+};
+constexpr std::pair<const char*, const char*> kStatuses[] = {
+    {"0", "a normal end: the quit question, a replay's end, a key with -s"},
+    {"1", "no terminal to use"},
+    {"2-162", "a file could not be used (the record, or the file of -c): the error's number"},
+    {"64", "a usage error"},
+    {"129, 143", "SIGHUP or SIGTERM"},
+    {"255", "Ctrl-C, or SIGINT from outside"},
+};
+
 // The help texts wrapped at word ends to fit 80 columns, in their column.
 std::string HelpLines(std::string line, std::string_view help) {
     constexpr std::size_t kHelpColumn = 22;
@@ -537,10 +558,16 @@ std::string UsageText() {
         line += " " + group;
     }
     synopsis += line;
+    std::string keys;
+    for (const auto& [key, meaning] : kKeys)
+        keys += HelpLines(std::string("  ") + key, meaning);
+    std::string statuses;
+    for (const auto& [status, meaning] : kStatuses)
+        statuses += HelpLines(std::string("  ") + status, meaning);
     return synopsis + "\n" +
            "A text-mode screen saver. The options answer its three questions in advance;\n"
            "the questions not answered are asked on the screen.\n\n" +
-           options;
+           options + "\nKeys while the item moves:\n" + keys + "\nExit status:\n" + statuses;
 }
 
 std::string VersionText() {

@@ -130,6 +130,20 @@ grep -qE "^      --frames N " <<<"$out" || fail "--help does not list --frames"
 grep -qE "^      --size COLSxROWS " <<<"$out" || fail "--help does not list --size"
 grep -qE "^  -C, --colour N .*\(also --color\)" <<<"$out" || fail "--help does not name --color"
 (($(awk '{ print length }' <<<"$out" | sort -n | tail -1) <= 80)) || fail "--help is wider than 80 columns"
+# The keys and the exit statuses follow the options, each on a line of its
+# own; an option they mention is one the list spells.
+keys=$(sed -n '/^Keys while the item moves:$/,/^Exit status:$/p' <<<"$out")
+statuses=$(sed -n '/^Exit status:$/,$p' <<<"$out")
+for entry in "+ and -" 0 Ctrl-C "any key"; do
+    [[ $keys == *$'\n'"  $entry  "* ]] || fail "--help does not list the key '$entry'"
+done
+for entry in 0 1 2-162 64 "129, 143" 255; do
+    [[ $statuses == *$'\n'"  $entry  "* ]] || fail "--help does not list the exit status '$entry'"
+done
+listed=$(grep -oE '^  -[A-Za-z],' <<<"$out" | tr -d ' ,')
+for named in $(grep -oE '(^|[ ,(])-[A-Za-z]\b' <<<"$keys$statuses" | tr -d ' ,(' | sort -u); do
+    grep -qx -- "$named" <<<"$listed" || fail "--help's keys or statuses name $named, which it does not list"
+done
 run -h -m 9
 [[ $status == 0 && $out == Usage:* ]] || fail "-h before an error: status $status"
 run -V
