@@ -86,8 +86,8 @@ fi
 for heading in NAME SYNOPSIS DESCRIPTION QUESTIONS KEYS FILES "EXIT STATUS" TERMINAL ENVIRONMENT EXAMPLES; do
     grep -q "^$heading\$" <<<"$text" || fail "the page has no $heading section"
 done
-for phrase in "Devuva.pos" "lock-command 'devuva -s -m 2 -l -x'" "Urcete mod (0,1,2,3) >" "Zachovat zaznam pohybu" \
-    "--saver" "--record FILE" "vlock"; do
+for phrase in "Devuva.pos" "lock-command 'devuva -s -k -n -m 2 -x'" "Urcete mod (0,1,2,3) >" "Zachovat zaznam pohybu" \
+    "--saver" "--record FILE" "--keep-inside" "--no-record" "--colour N" "vlock"; do
     grep -qF -- "$phrase" <<<"$text" || fail "the page does not mention $phrase"
 done
 
