@@ -53,6 +53,9 @@ class AsciicastFile {
 
     // The system's reason for the failure, e.g. "No such file or directory".
     const std::string& Reason() const { return reason_; }
+    // The temporary file the cast is written to until it is whole; empty
+    // when there is none. It stays as it is until Finish or Discard.
+    const std::string& Temporary() const { return temporary_; }
 
   private:
     void Flush();

@@ -19,7 +19,8 @@ CastDevice::CastDevice(AsciicastFile& cast, uint64_t frames, ScreenSize size)
       size_(size),
       time_(LocalTimeOfDay()),
       caps_(LoadCapabilities(kTerm, -1, true, EntrySearch::kInstalled)),
-      writer_(caps_, {size.columns, size.rows}) {}
+      writer_(caps_, {size.columns, size.rows}),
+      faultGuard_(cast.Temporary()) {}
 
 void CastDevice::SetCursorShape(uint8_t start, uint8_t /*end*/) {
     cursorVisible_ = CursorShown(start);

@@ -8,9 +8,11 @@
 // resets the colours, shows the cursor and puts it at the start of the last
 // row, so a player's prompt comes back usable. A live run ends after
 // its number of frames, a replay where it first waits for a key; the device
-// then throws RunShown. No key ever comes; SIGINT, SIGTERM and SIGHUP end
-// the run between frames, and while the record is counted or read, as they
-// end one on a terminal, so a long cast is never left half-written.
+// then throws RunShown. No key ever comes; the signals that end a run on a
+// terminal (SIGINT, SIGTERM, SIGHUP, SIGUSR1, ...) end it between frames,
+// and while the record is counted or read, as they end one there, and a
+// fault removes the unfinished cast before the process dies of it, so a
+// cast is never left half-written.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include "file/asciicast_file.h"
 #include "render/frame_writer.h"
 #include "render/terminal_capabilities.h"
+#include "terminal/fault_guard.h"
 #include "terminal/signal_pipe.h"
 
 namespace devuva {
@@ -72,6 +75,7 @@ class CastDevice : public Device {
     TerminalCapabilities caps_;
     FrameWriter writer_;
     SignalPipe signals_;
+    FaultGuard faultGuard_;
 };
 
 }  // namespace devuva

@@ -8,11 +8,13 @@ namespace devuva {
 
 namespace {
 
+bool gTerminal = false;
 termios gModes{};
 int gOutputFd = -1;
 bool gHaveModes = false;
 char gRestore[128] = {};
 std::size_t gRestoreLength = 0;
+const char* gRemove = nullptr;
 
 void Add(std::string_view text) {
     if (gRestoreLength + text.size() > sizeof gRestore) return;
@@ -21,10 +23,13 @@ void Add(std::string_view text) {
 }
 
 void OnFault(int signo) {
-    if (gRestoreLength != 0 && write(gOutputFd, gRestore, gRestoreLength) < 0) {
+    if (gTerminal) {
+        if (gRestoreLength != 0 && write(gOutputFd, gRestore, gRestoreLength) < 0) {
+        }
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        if (gHaveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gModes);
     }
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    if (gHaveModes) tcsetattr(STDIN_FILENO, TCSANOW, &gModes);
+    if (gRemove != nullptr) unlink(gRemove);
     // The handler was installed to run once: the signal, raised again, ends
     // the process (with a core where it would have made one) once it returns.
     raise(signo);
@@ -33,12 +38,30 @@ void OnFault(int signo) {
 }  // namespace
 
 FaultGuard::FaultGuard(const termios* original, const TerminalCapabilities& caps, int outputFd) {
+    gTerminal = true;
     gOutputFd = outputFd;
     gHaveModes = original != nullptr;
     if (original != nullptr) gModes = *original;
     gRestoreLength = 0;
     Add(caps.GiveBack());
-    handlers_.Install({SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}, OnFault, SA_RESETHAND);
+    Arm();
+}
+
+FaultGuard::FaultGuard(const std::string& removeOnFault) {
+    gTerminal = false;
+    gRemove = removeOnFault.c_str();
+    Arm();
+}
+
+FaultGuard::~FaultGuard() {
+    handlers_.Restore();
+    gTerminal = false;
+    gRemove = nullptr;
+}
+
+void FaultGuard::Arm() {
+    for (const int signo : kFaultSignals)
+        handlers_.InstallUnlessIgnored(signo, OnFault, SA_RESETHAND);
 }
 
 }  // namespace devuva

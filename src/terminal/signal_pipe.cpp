@@ -27,6 +27,30 @@ void OnSignal(int signo) {
     errno = savedErrno;
 }
 
+// Whether a signal's default action ends the process, and the program ends
+// on it in its own time, as on SIGTERM: every one but those that cannot be
+// caught, stop the process or are let pass by default, the fault guard's,
+// and SIGXFSZ, which the program ignores so that a write fails instead.
+bool EndsTheRun(int signo) {
+    switch (signo) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+        case SIGCHLD:
+        case SIGCONT:
+        case SIGURG:
+        case SIGWINCH:
+        case SIGXFSZ:
+            return false;
+        default:
+            for (const int fault : kFaultSignals)
+                if (signo == fault) return false;
+            return true;
+    }
+}
+
 }  // namespace
 
 SignalAsks WhatSignalAsks(int signo) {
@@ -46,7 +70,9 @@ SignalPipe::SignalPipe() {
     if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
         throw TerminalError(std::string("cannot make a signal pipe: ") + std::strerror(errno));
     gSignalWriteFd = fds_[1];
-    handlers_.Install({SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT}, OnSignal, SA_RESTART);
+    handlers_.Install({SIGWINCH, SIGTSTP, SIGCONT}, OnSignal, SA_RESTART);
+    for (int signo = 1; signo <= SIGRTMAX; ++signo)
+        if (EndsTheRun(signo)) handlers_.InstallUnlessIgnored(signo, OnSignal, SA_RESTART);
 }
 
 SignalPipe::~SignalPipe() {

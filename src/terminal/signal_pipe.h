@@ -1,8 +1,11 @@
-// The signals the program lives with (SIGINT, SIGTERM, SIGHUP, SIGWINCH,
-// SIGTSTP, SIGCONT) reach it as one byte each, the signal's number, on a pipe
-// that the waits poll beside the keyboard, and as a flag that costs nothing
-// to look at between waits: the handler does nothing else, so every signal
-// is acted on in the program's own time.
+// The signals the program lives with reach it as one byte each, the
+// signal's number, on a pipe that the waits poll beside the keyboard, and as
+// a flag that costs nothing to look at between waits: the handler does
+// nothing else, so every signal is acted on in the program's own time. They
+// are SIGWINCH, SIGTSTP and SIGCONT, and every signal up to SIGRTMAX whose
+// default action would end the process (SIGINT, SIGTERM, SIGHUP, SIGUSR1,
+// SIGALRM, SIGPIPE, the real-time ones, ...) but the fault guard's and
+// SIGXFSZ; one that is ignored when the pipe is made stays ignored.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,8 @@
 // the last frame shown; keys are read from standard input and decoded here;
 // the waits are the one place where output is sent, input is taken and
 // signals are acted on. Signals end the program by throwing the Ending they
-// are from a wait: SIGINT a break raised, SIGTERM and SIGHUP a signal; input
+// are from a wait: SIGINT a break raised, any other that ends a process by
+// default (SIGTERM, SIGHUP, SIGUSR1, ...; signal_pipe.h) a signal; input
 // that ends or fails the terminal gone. SIGWINCH, SIGTSTP and SIGCONT are
 // survived with the screen drawn whole again. A device that fills the
 // terminal gives the screen the terminal's size (each side at most 255): at
