@@ -110,6 +110,26 @@ TEST(KeepInside, WithoutItTheSameRunsLeaveTheScreen) {
     }
 }
 
+// With the replay question left open, an answer that leads to a live run
+// keeps the item inside: Enter without a record, and any other key.
+TEST(KeepInside, AppliesWhenTheOpenReplayQuestionLeadsToALiveRun) {
+    for (const char* answer : {"\r", " "}) {
+        SaverRig rig;
+        rig.settings = KeptInside(3, std::string(20, 'm'));
+        rig.settings.preset.replay.reset();
+        rig.device.Type(answer).StopAt(2000);
+        rig.Run();
+        ASSERT_FALSE(rig.end);
+        EXPECT_FALSE(rig.state.replaying);
+        const std::vector<int> numbers = SaverRig::RecordNumbers();
+        ASSERT_EQ(numbers.size(), 42u);
+        for (std::size_t i = 2; i < numbers.size(); i += 2) {
+            EXPECT_LE(std::abs(numbers[i] - numbers[i - 2]), 1) << "not shifted, frame " << i / 2;
+            EXPECT_EQ(CellOutside(numbers[i], numbers[i + 1], 20), "") << "frame " << i / 2;
+        }
+    }
+}
+
 // The record and the panel give the position the text starts at, and a
 // replay of the record with the same text draws it at the same cells.
 TEST_F(SaverRun, TheRecordHoldsWhereTheTextWasDrawnAndItsReplayDrawsItThere) {
