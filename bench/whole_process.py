@@ -73,14 +73,15 @@ MESSAGE = b"Sporic bezi v klidu!"  # 20 characters
 class Terminal:
     BOLD, BLINK, REVERSE = 1, 2, 4
 
-    def __init__(self):
+    def __init__(self, size=(COLUMNS, ROWS)):
+        self.columns, self.rows = size
         self.blank = (" ", None, None, 0)
-        self.cells = [[self.blank] * COLUMNS for _ in range(ROWS)]
+        self.cells = [[self.blank] * self.columns for _ in range(self.rows)]
         self.row = self.col = 0
         self.pending_wrap = False
         self.fg = self.bg = None
         self.flags = 0
-        self.top, self.bottom = 0, ROWS - 1
+        self.top, self.bottom = 0, self.rows - 1
         self.last_glyph = " "
         self.state = "text"
         self.params = b""
@@ -140,7 +141,7 @@ class Terminal:
         elif b == 0x07:
             pass
         elif b == 0x09:
-            self.col = min(COLUMNS - 1, (self.col // 8 + 1) * 8)
+            self.col = min(self.columns - 1, (self.col // 8 + 1) * 8)
         elif b >= 0xC0:
             self.utf8 = bytes([b])
         elif b >= 0x20:
@@ -157,7 +158,7 @@ class Terminal:
             self.line_feed()
         self.cells[self.row][self.col] = (glyph, self.fg, self.bg, self.flags)
         self.last_glyph = glyph
-        if self.col == COLUMNS - 1:
+        if self.col == self.columns - 1:
             self.pending_wrap = True
         else:
             self.col += 1
@@ -169,7 +170,7 @@ class Terminal:
     def line_feed(self):
         if self.row == self.bottom:
             self.scroll_up(self.top, self.bottom, 1)
-        elif self.row < ROWS - 1:
+        elif self.row < self.rows - 1:
             self.row += 1
 
     def reverse_index(self):
@@ -181,12 +182,12 @@ class Terminal:
     def scroll_up(self, top, bottom, n):
         for _ in range(n):
             del self.cells[top]
-            self.cells.insert(bottom, [self.erase_cell()] * COLUMNS)
+            self.cells.insert(bottom, [self.erase_cell()] * self.columns)
 
     def scroll_down(self, top, bottom, n):
         for _ in range(n):
             del self.cells[bottom]
-            self.cells.insert(top, [self.erase_cell()] * COLUMNS)
+            self.cells.insert(top, [self.erase_cell()] * self.columns)
 
     def sgr(self, values):
         i = 0
@@ -246,42 +247,42 @@ class Terminal:
             return
         self.pending_wrap = final in "m"  and self.pending_wrap
         if final in "Hf":
-            self.row = min(ROWS - 1, max(1, first) - 1)
-            self.col = min(COLUMNS - 1, max(1, values[1] if len(values) > 1 else 1) - 1)
+            self.row = min(self.rows - 1, max(1, first) - 1)
+            self.col = min(self.columns - 1, max(1, values[1] if len(values) > 1 else 1) - 1)
         elif final == "A":
             self.row = max(0, self.row - n)
         elif final == "B":
-            self.row = min(ROWS - 1, self.row + n)
+            self.row = min(self.rows - 1, self.row + n)
         elif final == "C":
-            self.col = min(COLUMNS - 1, self.col + n)
+            self.col = min(self.columns - 1, self.col + n)
         elif final == "D":
             self.col = max(0, self.col - n)
         elif final == "G" or final == "`":
-            self.col = min(COLUMNS - 1, n - 1)
+            self.col = min(self.columns - 1, n - 1)
         elif final == "d":
-            self.row = min(ROWS - 1, n - 1)
+            self.row = min(self.rows - 1, n - 1)
         elif final == "E":
-            self.row, self.col = min(ROWS - 1, self.row + n), 0
+            self.row, self.col = min(self.rows - 1, self.row + n), 0
         elif final == "F":
             self.row, self.col = max(0, self.row - n), 0
         elif final == "J":
-            rows = {0: range(self.row + 1, ROWS), 1: range(0, self.row), 2: range(ROWS)}
+            rows = {0: range(self.row + 1, self.rows), 1: range(0, self.row), 2: range(self.rows)}
             rows = rows.get(first, range(0))
             for r in rows:
-                self.cells[r] = [self.erase_cell()] * COLUMNS
+                self.cells[r] = [self.erase_cell()] * self.columns
             if first in (0, 1):
                 self.erase_in_line(first)
         elif final == "K":
             self.erase_in_line(first)
         elif final == "X":
-            for c in range(self.col, min(COLUMNS, self.col + n)):
+            for c in range(self.col, min(self.columns, self.col + n)):
                 self.cells[self.row][c] = self.erase_cell()
         elif final == "b":
             for _ in range(n):
                 self.put(self.last_glyph)
         elif final == "@":
             line = self.cells[self.row]
-            self.cells[self.row] = (line[: self.col] + [self.erase_cell()] * n + line[self.col :])[:COLUMNS]
+            self.cells[self.row] = (line[: self.col] + [self.erase_cell()] * n + line[self.col :])[:self.columns]
         elif final == "P":
             line = self.cells[self.row]
             self.cells[self.row] = line[: self.col] + line[self.col + n :] + [self.erase_cell()] * n
@@ -299,7 +300,7 @@ class Terminal:
             self.sgr(values)
         elif final == "r":
             self.top = max(1, first) - 1
-            self.bottom = (values[1] if len(values) > 1 and values[1] else ROWS) - 1
+            self.bottom = (values[1] if len(values) > 1 and values[1] else self.rows) - 1
             self.row = self.col = 0
         elif final in "ht":
             pass
@@ -309,7 +310,7 @@ class Terminal:
             self.note("CSI %s" % final)
 
     def erase_in_line(self, mode):
-        cols = {0: range(self.col, COLUMNS), 1: range(0, self.col + 1), 2: range(COLUMNS)}
+        cols = {0: range(self.col, self.columns), 1: range(0, self.col + 1), 2: range(self.columns)}
         for c in cols.get(mode, range(0)):
             self.cells[self.row][c] = self.erase_cell()
 
@@ -368,8 +369,8 @@ def least_frame(before, after, sgr):
     unknown cursor position and the SGR state `sgr`; returns (bytes, sgr)."""
     total = 0
     cursor = None
-    for r in range(ROWS):
-        for c in range(COLUMNS):
+    for r in range(len(after)):
+        for c in range(len(after[r])):
             want = visible(after[r][c])
             if want == visible(before[r][c]):
                 continue
@@ -390,7 +391,7 @@ def least_frame(before, after, sgr):
             total += sgr_cost(attrs, sgr)
             sgr = attrs
             total += len(want[0].encode())
-            cursor = (r, c + 1) if c + 1 < COLUMNS else None
+            cursor = (r, c + 1) if c + 1 < len(after[r]) else None
     return total, sgr
 
 
@@ -498,8 +499,8 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, int(round(share * (len(ordered) - 1))))]
 
 
-def measure(binary, workdir, name, mode, replay, message, seconds):
-    run = Run(binary, workdir)
+def measure(binary, workdir, name, mode, replay, message, seconds, args=(), size=(COLUMNS, ROWS)):
+    run = Run(binary, workdir, args, size)
     run.pump(until=b"Urcete mod")
     run.send(bytes([ord("0") + mode]))
     run.pump(until=b"stisknete Enter")
@@ -526,7 +527,7 @@ def measure(binary, workdir, name, mode, replay, message, seconds):
 
     # The terminal model follows everything sent, so each frame is judged on
     # the screen as it stood before it.
-    term = Terminal()
+    term = Terminal(size)
     frames = bursts(run.chunks, answered, to_at)
     before_frames = b"".join(d for at, d in run.chunks if at < answered)
     term.feed(before_frames)
@@ -796,6 +797,11 @@ RUNS = [
     ("message 20, mode 3", 3, False, MESSAGE),
     ("replay, mode 0", 0, True, None),
 ]
+# The whole terminal: -F on a pty of 255x100, the whole screen cleared every
+# frame; its figures are set beside those of the 80x25 run in mode 0.
+FILL_RUN = ("X mode 0, -F 255x100", 0, False, None)
+FILL_SIZE = (255, 100)
+FILL_BESIDE = "X mode 0"
 
 
 def verdict(ok):
@@ -835,13 +841,33 @@ def report(r):
     return "\n".join(out)
 
 
-def measure_repeated(binary, floor, workdir, name, mode, replay, message, seconds, repeats):
+def report_fill(r, beside):
+    """The fill run against the 80x25 run of the same mode, where that ran."""
+    out = ["  the whole terminal against 80x25:"]
+    ratio = r["ratio"]
+    out.append("  %s bytes/least      %7.3f        (target <= 1.05: %.1f bytes a frame, the model %.1f)"
+               % (verdict(ratio <= 1.05), ratio, r["bytes_mean"], r["least_mean"]))
+    if not beside:
+        out.append("       (the 80x25 run in mode 0 did not run: no CPU or memory beside it)")
+        return "\n".join(out)
+    small = beside[0]
+    cpu = r["cpu_us"] / small["cpu_us"]
+    out.append("  %s cpu/frame        %7.1f us   (target <= 2x the 80x25 run's %.1f us: %.2fx)"
+               % (verdict(cpu <= 2), r["cpu_us"], small["cpu_us"], cpu))
+    grown = r["rss_kib"] - small["rss_kib"]
+    out.append("  %s peak RSS         %7d KiB  (target <= 80x25 + 300 kB: %d KiB, %+d KiB)"
+               % (verdict(grown * 1024 <= 300 * 1000), r["rss_kib"], small["rss_kib"], grown))
+    return "\n".join(out)
+
+
+def measure_repeated(binary, floor, workdir, name, mode, replay, message, seconds, repeats, args=(),
+                     size=(COLUMNS, ROWS)):
     """The run `repeats` times, each followed by both floors with its own mean
     bytes; the run shown is the one whose CPU over the waiting floor is the
     median, and the ratios of all of them go with it."""
     runs = []
     for _ in range(repeats):
-        r = measure(binary, workdir, name, mode, replay, message, seconds)
+        r = measure(binary, workdir, name, mode, replay, message, seconds, args, size)
         if floor is not None:
             for way in FLOOR_WAYS:
                 r[way + "_us"] = measure_floor(floor, workdir, r["bytes_mean"],
@@ -880,9 +906,10 @@ def main():
           " LANG=C.UTF-8" % (binary, args.seconds, args.repeats, COLUMNS, ROWS))
     results = []
     try:
-        for name, mode, replay, message in RUNS:
+        for name, mode, replay, message in RUNS + [FILL_RUN]:
             if args.only and args.only not in name:
                 continue
+            fill = (name, mode, replay, message) == FILL_RUN
             seconds = args.seconds
             if replay:
                 # The record of the run before it is replayed; stop before it ends.
@@ -890,9 +917,12 @@ def main():
                     measure(binary, workdir, "record", 0, False, None, seconds)
                 seconds = args.seconds * 0.9
             result = measure_repeated(binary, floor, workdir, name, mode, replay, message, seconds,
-                                      args.repeats)
+                                      args.repeats, ["-F"] if fill else [],
+                                      FILL_SIZE if fill else (COLUMNS, ROWS))
             results.append(result)
             print(report(result))
+            if fill:
+                print(report_fill(result, [r for r in results if r["name"] == FILL_BESIDE]))
             if args.show_screen:
                 print(result["screen"])
             sys.stdout.flush()

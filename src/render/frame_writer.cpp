@@ -36,11 +36,10 @@ void FrameWriter::Place(TerminalSize size, ScreenSize screen) {
 
 // Every cell's cursor string of an 80x25 screen is made as the screen takes
 // its place, not when a frame first needs it: a frame after a sleep pays for
-// the terminal library's formatting many times over. A larger screen's are
-// made as frames first need them, so memory holds only the cells the item
-// has been to.
+// the terminal library's formatting many times over. A larger screen's share
+// their slots, and are made as frames need them.
 void FrameWriter::MakeMoves() {
-    if (ShownCells() > static_cast<std::size_t>(Screen::kColumns * Screen::kRows)) return;
+    if (cup_.Shared()) return;
     for (int row = 0; row < place_.rows; ++row)
         for (int column = 0; column < screen_.columns; ++column)
             Cup(column, row);
@@ -51,23 +50,27 @@ void FrameWriter::MakeMoves() {
 
 template <std::size_t N>
 void FrameWriter::MoveStrings<N>::Forget(std::size_t count) {
-    for (std::size_t i = 0; i < count && i < N; ++i)
-        entries_.all[i].len = kNotMade;
+    shared_ = count > N;
+    std::fill_n(made_.words, shared_ ? kWords : (count + 63) / 64, uint64_t{0});
 }
 
 template <std::size_t N>
 std::string_view FrameWriter::MoveStrings<N>::Get(const TerminalCapabilities& caps,
                                                   std::size_t index, const std::string& pattern,
                                                   int first, int second) {
-    Entry& entry = entries_.all[index];
-    if (entry.len != kNotMade) return {entry.text, entry.len};
-    const TerminalString made = caps.Format(pattern, first, second);
-    if (made.len > sizeof entry.text) {
-        tooLong_ = made;
+    const std::size_t slot = shared_ ? index % N : index;
+    Entry& entry = slots_.all[slot];
+    const bool made = (made_.words[slot / 64] >> (slot % 64)) & 1u;
+    if (made && (!shared_ || held_.index[slot] == index)) return {entry.text, entry.len};
+    const TerminalString text = caps.Format(pattern, first, second);
+    if (text.len > sizeof entry.text) {
+        tooLong_ = text;
         return tooLong_.View();
     }
-    std::memcpy(entry.text, made.text, made.len);
-    entry.len = made.len;
+    std::memcpy(entry.text, text.text, text.len);
+    entry.len = text.len;
+    made_.words[slot / 64] |= uint64_t{1} << (slot % 64);
+    if (shared_) held_.index[slot] = static_cast<uint16_t>(index);
     return {entry.text, entry.len};
 }
 

@@ -45,28 +45,44 @@ class FrameWriter {
 
   private:
     // The strings of one template for N parameters, each made once (tparm
-    // is costly), or each time for one too long to keep. Only the entries
-    // in use are ever written: Forget marks the first `count` as not made.
+    // is costly), or each time for one too long to keep. While the indexes
+    // in use are fewer than N each has a slot of its own; beyond that (the
+    // cells of a screen larger than 80x25) they share the N slots, each slot
+    // keeping the index it holds, so memory stays N strings whatever the
+    // screen. Only the slots in use are ever written.
     template <std::size_t N>
     class MoveStrings {
       public:
         MoveStrings() {}
         std::string_view Get(const TerminalCapabilities& caps, std::size_t index,
                              const std::string& pattern, int first, int second = 0);
+        // Indexes from 0 to count - 1 come next, none of them made.
         void Forget(std::size_t count);
+        bool Shared() const { return shared_; }
 
       private:
-        static constexpr uint8_t kNotMade = 0xFF;
+        static constexpr std::size_t kWords = (N + 63) / 64;
         struct Entry {
             uint8_t len;
             char text[11];
         };
-        // Left as it is found, as the screen's cells are.
-        union Entries {
-            Entries() {}
+        // Left as they are found, as the screen's cells are.
+        union Slots {
+            Slots() {}
             Entry all[N];
         };
-        Entries entries_;
+        union Made {
+            Made() {}
+            uint64_t words[kWords];
+        };
+        union Held {
+            Held() {}
+            uint16_t index[N];
+        };
+        Slots slots_;
+        Made made_;
+        Held held_;  // the index a shared slot holds
+        bool shared_ = false;
         TerminalString tooLong_;  // one that does not fit an entry, made each time
     };
 
@@ -99,7 +115,8 @@ class FrameWriter {
     ScreenPlacement place_;
 
     static constexpr std::size_t kMaxSide = Screen::kMaxSide;
-    MoveStrings<kMaxSide * kMaxSide> cup_;
+    // A slot for every cell of the 80x25 screen.
+    MoveStrings<2048> cup_;
     MoveStrings<kMaxSide> hpa_;
     // Behind the last column the cursor may stand one further.
     MoveStrings<kMaxSide + 1> cuf_, cub_;
