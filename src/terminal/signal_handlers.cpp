@@ -16,30 +16,41 @@ struct sigaction ActionOf(void (*handler)(int), int flags) {
 
 }  // namespace
 
-void SignalHandlers::InstallOne(int signo, const struct sigaction& action) {
+void SignalHandlers::InstallOne(int signo, const struct sigaction& action, bool unlessIgnored) {
+    struct sigaction before = {};
+    if (sigaction(signo, nullptr, &before) != 0) return;
+    const bool simple = (before.sa_flags & SA_SIGINFO) == 0;
+    if (unlessIgnored && simple && before.sa_handler == SIG_IGN) return;
+    const bool byDefault = simple && before.sa_handler == SIG_DFL;
+    if (!byDefault && keptCount_ == kMostKept) return;
     if (count_ == kMostSignals) std::abort();
-    signals_[count_] = signo;
-    installed_[count_] = sigaction(signo, &action, &saved_[count_]) == 0;
-    ++count_;
+    if (sigaction(signo, &action, nullptr) != 0) return;
+    int kept = -1;
+    if (!byDefault) {
+        kept = static_cast<int>(keptCount_);
+        kept_[keptCount_++] = before;
+    }
+    replaced_[count_++] = {signo, kept};
 }
 
 void SignalHandlers::Install(std::initializer_list<int> signals, void (*handler)(int), int flags) {
     const struct sigaction action = ActionOf(handler, flags);
     for (const int signo : signals)
-        InstallOne(signo, action);
+        InstallOne(signo, action, false);
 }
 
 void SignalHandlers::InstallUnlessIgnored(int signo, void (*handler)(int), int flags) {
-    struct sigaction now = {};
-    if (sigaction(signo, nullptr, &now) != 0) return;
-    if ((now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_IGN) return;
-    InstallOne(signo, ActionOf(handler, flags));
+    InstallOne(signo, ActionOf(handler, flags), true);
 }
 
 void SignalHandlers::Restore() {
-    for (std::size_t i = count_; i-- > 0;)
-        if (installed_[i]) sigaction(signals_[i], &saved_[i], nullptr);
+    const struct sigaction byDefault = ActionOf(SIG_DFL, 0);
+    for (std::size_t i = count_; i-- > 0;) {
+        const Replaced& replaced = replaced_[i];
+        sigaction(replaced.signo, replaced.kept < 0 ? &byDefault : &kept_[replaced.kept], nullptr);
+    }
     count_ = 0;
+    keptCount_ = 0;
 }
 
 }  // namespace devuva
