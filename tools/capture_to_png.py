@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Renders a tmux `capture-pane -p -e` of an 80x25 screen to a PNG.
+"""Renders a tmux `capture-pane -p -e` of an 80x25 screen (or of SIZE) to a PNG.
 
 The cells are drawn with a Linux console font (PSF 1 or 2, gzipped or not)
 in the PC's own palette, so the picture looks as the saver looks on a
 colour text screen. Only the standard library is used: the PNG is written
 by hand (an indexed image of 16 colours, which packs small).
 
-    capture_to_png.py FONT.psf[.gz] CAPTURE OUT.png
+    capture_to_png.py FONT.psf[.gz] CAPTURE OUT.png [COLSxROWS]
 """
 
 import gzip
@@ -147,8 +147,11 @@ def write_png(path, width, height, pixel_rows):
 
 
 def main():
-    if len(sys.argv) != 4:
+    global COLUMNS, ROWS
+    if len(sys.argv) not in (4, 5):
         sys.exit(__doc__)
+    if len(sys.argv) == 5:
+        COLUMNS, ROWS = (int(side) for side in sys.argv[4].split("x"))
     width, height, bits, glyph = load_font(sys.argv[1])
     screen = parse_capture(open(sys.argv[2], encoding="utf-8").read())
     pixel_rows = []

@@ -6,6 +6,11 @@
 #
 #   tools/screenshot.sh [PATH-TO-DEVUVA] [OUT.png]   (build/devuva, docs/devuva.png)
 #
+# DEVUVA_SHOT_SIZE sets the session's size (80x25 unless told) and
+# DEVUVA_SHOT_ARGS options put before the questions; the README's wide picture
+# is DEVUVA_SHOT_SIZE=160x45 DEVUVA_SHOT_ARGS=-F tools/screenshot.sh build/devuva
+# docs/devuva-fill.png.
+#
 # Needs tmux, python3 (standard library only) and a Linux console font from
 # Debian's console-setup-linux package (/usr/share/consolefonts/). Installs
 # nothing: it says what is missing and stops. The record file of the run is
@@ -18,6 +23,11 @@ binary=$(realpath "${1:-build/devuva}")
 out=${2:-docs/devuva.png}
 font=${DEVUVA_FONT:-/usr/share/consolefonts/Uni2-VGA16.psf.gz}
 seconds=${DEVUVA_SHOT_SECONDS:-8}
+size=${DEVUVA_SHOT_SIZE:-80x25}
+options=${DEVUVA_SHOT_ARGS:-}
+[[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "screenshot.sh: DEVUVA_SHOT_SIZE is COLSxROWS, not '$size'" >&2; exit 1; }
+columns=${BASH_REMATCH[1]}
+rows=${BASH_REMATCH[2]}
 
 missing=()
 command -v tmux >/dev/null || missing+=("tmux (apt-get install tmux)")
@@ -44,8 +54,8 @@ wait_for() {
     exit 1
 }
 
-shot new-session -d -s shot -x 80 -y 25 -c "$work" \
-    "env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '$binary'"
+shot new-session -d -s shot -x "$columns" -y "$rows" -c "$work" \
+    "env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 '$binary' $options"
 wait_for "Urcete mod (0,1,2,3) >"
 shot send-keys -t shot -l 2
 wait_for "Pokud chcete zopakovat"
@@ -58,5 +68,5 @@ shot capture-pane -p -e -t shot >"$work/capture"
 shot send-keys -t shot C-c
 
 mkdir -p "$(dirname "$out")"
-python3 tools/capture_to_png.py "$font" "$work/capture" "$out"
+python3 tools/capture_to_png.py "$font" "$work/capture" "$out" "$size"
 echo "wrote $out ($(stat -c %s "$out") bytes)"
