@@ -27,6 +27,7 @@ void FrameWriter::Place(TerminalSize size, ScreenSize screen) {
     screen_ = screen;
     place_ = PlaceScreen(size, screen);
     // The screen may stand elsewhere now.
+    split_.Forget();
     cup_.Forget(ShownCells());
     hpa_.Forget(static_cast<std::size_t>(screen_.columns));
     cuf_.Forget(static_cast<std::size_t>(screen_.columns) + 1);
@@ -37,12 +38,15 @@ void FrameWriter::Place(TerminalSize size, ScreenSize screen) {
 // Every cell's cursor string of an 80x25 screen is made as the screen takes
 // its place, not when a frame first needs it: a frame after a sleep pays for
 // the terminal library's formatting many times over. A larger screen's share
-// their slots, and are made as frames need them.
+// their slots, and are made as frames need them. Where the strings part into
+// a row's and a column's, only the parts are kept.
 void FrameWriter::MakeMoves() {
     if (cup_.Shared()) return;
-    for (int row = 0; row < place_.rows; ++row)
-        for (int column = 0; column < screen_.columns; ++column)
-            Cup(column, row);
+    if (!split_.Make(caps_, place_, screen_.columns)) {
+        for (int row = 0; row < place_.rows; ++row)
+            for (int column = 0; column < screen_.columns; ++column)
+                Cup(column, row);
+    }
     if (caps_.hpa.empty()) return;
     for (int column = 0; column < screen_.columns; ++column)
         Hpa(column);
@@ -74,8 +78,61 @@ std::string_view FrameWriter::MoveStrings<N>::Get(const TerminalCapabilities& ca
     return {entry.text, entry.len};
 }
 
+bool FrameWriter::SplitMoves::Make(const TerminalCapabilities& caps, const ScreenPlacement& place,
+                                   int columns) {
+    made_ = false;
+    if (place.rows <= 0 || place.rows > kMostRows || columns <= 0 || columns > kMostColumns)
+        return false;
+    const auto keep = [](Part& part, std::string_view bytes) {
+        if (bytes.size() > sizeof part.text) return false;
+        std::memcpy(part.text, bytes.data(), bytes.size());
+        part.len = static_cast<uint8_t>(bytes.size());
+        return true;
+    };
+    for (int row = 0; row < place.rows; ++row) {
+        const int terminalRow = place.top + row;
+        // The row's part: what its first and last cells' strings begin with.
+        const TerminalString first = caps.Format(caps.cup, terminalRow, place.left);
+        const TerminalString last = caps.Format(caps.cup, terminalRow, place.left + columns - 1);
+        const std::string_view a = first.View(), b = last.View();
+        std::size_t common = 0;
+        while (common < a.size() && common < b.size() && a[common] == b[common])
+            ++common;
+        Part& rowPart = parts_.all.rows[row];
+        if (a.empty() || !keep(rowPart, a.substr(0, common))) return false;
+        for (int column = 0; column < columns; ++column) {
+            const TerminalString made = caps.Format(caps.cup, terminalRow, place.left + column);
+            const std::string_view whole = made.View();
+            if (whole.substr(0, common) != rowPart.View() || whole.size() == common) return false;
+            Part& columnPart = parts_.all.columns[column];
+            if (row == 0) {
+                if (!keep(columnPart, whole.substr(common))) return false;
+            } else if (whole.substr(common) != columnPart.View()) {
+                return false;
+            }
+        }
+    }
+    made_ = true;
+    return true;
+}
+
+std::string_view FrameWriter::SplitMoves::Get(int column, int row) {
+    const Part& rowPart = parts_.all.rows[row];
+    const Part& columnPart = parts_.all.columns[column];
+    std::memcpy(joined_.text, rowPart.text, rowPart.len);
+    std::memcpy(joined_.text + rowPart.len, columnPart.text, columnPart.len);
+    joined_.len = static_cast<uint8_t>(rowPart.len + columnPart.len);
+    return joined_.View();
+}
+
 // Columns and rows are the screen's, from 0; the strings take the terminal's.
 std::string_view FrameWriter::Cup(int column, int row) {
+    if (split_.Made()) {
+        if (row < place_.rows) return split_.Get(column, row);
+        // A row not shown, whose whole string the table does not keep.
+        unshown_ = caps_.Format(caps_.cup, place_.top + row, place_.left + column);
+        return unshown_.View();
+    }
     return cup_.Get(caps_, static_cast<std::size_t>(row * screen_.columns + column), caps_.cup,
                     place_.top + row, place_.left + column);
 }

@@ -44,6 +44,9 @@ class FrameWriter {
     void Resize(TerminalSize size);
 
   private:
+    // The cells' cursor strings: a slot for every cell of the 80x25 screen.
+    static constexpr int kCellSlots = 2048;
+
     // The strings of one template for N parameters, each made once (tparm
     // is costly), or each time for one too long to keep. While the indexes
     // in use are fewer than N each has a slot of its own; beyond that (the
@@ -79,11 +82,47 @@ class FrameWriter {
             Held() {}
             uint16_t index[N];
         };
-        Slots slots_;
+        // What is made first: written whenever the screen takes its place,
+        // it then shares a page with what comes before it.
         Made made_;
+        Slots slots_;
         Held held_;  // the index a shared slot holds
         bool shared_ = false;
         TerminalString tooLong_;  // one that does not fit an entry, made each time
+    };
+
+    // The cursor strings of a screen whose every cell's string is its row's
+    // part followed by its column's part, as xterm's "ESC[12;40H" is "ESC[12;"
+    // and "40H": the parts alone, a few hundred bytes where the whole strings
+    // would take 24 kB at 80x25. Made once and checked against every cell's
+    // string as the screen takes its place; where a terminal's strings do not
+    // part so, the cells' strings are kept whole.
+    class SplitMoves {
+      public:
+        SplitMoves() {}
+        // False, with nothing kept, where a cell's string is not its parts.
+        bool Make(const TerminalCapabilities& caps, const ScreenPlacement& place, int columns);
+        void Forget() { made_ = false; }
+        bool Made() const { return made_; }
+        std::string_view Get(int column, int row);
+
+      private:
+        using Part = ShortBytes<12>;
+        // As many as a screen whose cells have slots of their own (at least
+        // 24 rows) has: only such a screen's strings are made at once.
+        static constexpr int kMostRows = kCellSlots / Screen::kColumns;
+        static constexpr int kMostColumns = kCellSlots / (Screen::kRows - 1);
+        // Left as they are found, as the screen's cells are.
+        union Parts {
+            Parts() {}
+            struct {
+                Part rows[kMostRows];
+                Part columns[kMostColumns];
+            } all;
+        };
+        Parts parts_;
+        TerminalString joined_;
+        bool made_ = false;
     };
 
     void Append(std::string_view bytes) { out_.append(bytes); }
@@ -114,21 +153,7 @@ class FrameWriter {
     ScreenSize screen_;  // the size of the screen placed
     ScreenPlacement place_;
 
-    static constexpr std::size_t kMaxSide = Screen::kMaxSide;
-    // A slot for every cell of the 80x25 screen.
-    MoveStrings<2048> cup_;
-    MoveStrings<kMaxSide> hpa_;
-    // Behind the last column the cursor may stand one further.
-    MoveStrings<kMaxSide + 1> cuf_, cub_;
-
     std::string out_;
-    // The frame shown, row after row at the screen's width; only the cells
-    // of the screen in place are ever written.
-    union Shown {
-        Shown() {}
-        Cell all[kMaxSide * kMaxSide];
-    };
-    Shown shown_;
     bool valid_ = false;
     bool noticeShown_ = false;
     uint64_t version_ = 0;
@@ -140,6 +165,23 @@ class FrameWriter {
     int atRow_ = -1;
     Rendition current_{};
     bool currentKnown_ = false;
+
+    // The tables last, the small ones first: what a screen of 80x25 writes of
+    // them lies on as few pages as it can.
+    static constexpr std::size_t kMaxSide = Screen::kMaxSide;
+    SplitMoves split_;
+    TerminalString unshown_;
+    MoveStrings<kMaxSide> hpa_;
+    // Behind the last column the cursor may stand one further.
+    MoveStrings<kMaxSide + 1> cuf_, cub_;
+    MoveStrings<kCellSlots> cup_;
+    // The frame shown, row after row at the screen's width; only the cells
+    // of the screen in place are ever written.
+    union Shown {
+        Shown() {}
+        Cell all[kMaxSide * kMaxSide];
+    };
+    Shown shown_;
 };
 
 }  // namespace devuva

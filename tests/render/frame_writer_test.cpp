@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace devuva {
 namespace {
@@ -30,12 +31,37 @@ std::string Setab(int colour) {
     return Cap("setab", colour);
 }
 
+// A cursor string with the column before the row, as some terminals of old
+// take it: its cells' strings are no row's part followed by a column's.
+constexpr char kColumnFirstCup[] = "column first";
+
+TerminalString FillInColumnFirst(const char* pattern, int first, int second) {
+    const std::string text =
+        pattern == std::string_view(kColumnFirstCup)
+            ? "\x1B&a" + std::to_string(second) + "c" + std::to_string(first) + "Y"
+            : std::string(terminfo::Format(pattern, first, second));
+    TerminalString seq;
+    seq.len = static_cast<uint8_t>(text.copy(seq.text, sizeof seq.text));
+    return seq;
+}
+
+TerminalCapabilities WithCupColumnFirst(TerminalCapabilities caps) {
+    caps.cup = kColumnFirstCup;
+    caps.fillIn = FillInColumnFirst;
+    return caps;
+}
+
+TerminalCapabilities AsLoaded(TerminalCapabilities caps) {
+    return caps;
+}
+
 // A frame writer on TERM's entry at 80x25; the entry stays in force for the
 // strings the tests expect.
 class WriterOn {
   public:
-    explicit WriterOn(const char* term, bool utf8 = true, TerminalSize size = {80, 25})
-        : caps_(LoadCapabilities(term, -1, utf8)), writer_(caps_, size) {
+    explicit WriterOn(const char* term, bool utf8 = true, TerminalSize size = {80, 25},
+                      TerminalCapabilities (*adjust)(TerminalCapabilities) = AsLoaded)
+        : caps_(adjust(LoadCapabilities(term, -1, utf8))), writer_(caps_, size) {
         if (terminfo::Load(term, -1) != terminfo::Loaded::kYes) std::abort();
     }
     ~WriterOn() { terminfo::Release(); }
@@ -166,6 +192,60 @@ TEST(FrameWriter, DrawsTheScreenWhereItIsPlaced) {
         PutAt(screen, c.column, c.row, 0x07, "A");
         const std::string want = c.shown ? Cup(c.onColumn, c.onRow) + "A" : "";
         EXPECT_EQ(writer.Frame(screen, false), want);
+    }
+}
+
+// The cursor strings are made once as the screen takes its place, and kept
+// as a row's part and a column's part where every cell's string is the two;
+// either way each cell is reached by the template's own string for it, on
+// the terminal's corner or off it, and again after a resize.
+TEST(FrameWriter, EveryCellIsReachedByItsOwnCursorString) {
+    struct Case {
+        const char* name;
+        const char* term;
+        TerminalSize size;
+        TerminalCapabilities (*adjust)(TerminalCapabilities);
+        TerminalSize resized;
+    };
+    const Case cases[] = {
+        {"xterm at 80x25", "xterm-256color", {80, 25}, AsLoaded, {80, 25}},
+        {"xterm off the corner", "xterm-256color", {200, 60}, AsLoaded, {81, 24}},
+        {"vt100, with padding", "vt100", {80, 25}, AsLoaded, {120, 30}},
+        {"the column first", "xterm-256color", {80, 25}, WithCupColumnFirst, {200, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriterOn writer(c.term, true, c.size, c.adjust);
+        const TerminalCapabilities& caps = writer.Capabilities();
+        for (const TerminalSize size : {c.size, c.resized}) {
+            SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+            if (size.columns != c.size.columns || size.rows != c.size.rows) writer->Resize(size);
+            const ScreenPlacement place = PlaceScreen(size);
+            Screen screen;
+            writer.Frame(screen, false);
+            // Each a row apart from the cell before, so that only the cursor
+            // string reaches it. Not the first cell, where the cursor may
+            // stand already, nor the screen's last, where a letter scrolls it.
+            int wrong = 0, sent = 0;
+            for (int column = 1; column <= Screen::kColumns; ++column) {
+                for (int row = 1; row <= place.rows; ++row) {
+                    if ((column == 1 && row == 1) ||
+                        (column == Screen::kColumns && row == Screen::kRows))
+                        continue;
+                    PutAt(screen, column, row, 0x07, "A");
+                    const TerminalString move =
+                        caps.Format(caps.cup, place.top + row - 1, place.left + column - 1);
+                    const std::string frame = writer.Frame(screen, false);
+                    const std::string want = std::string(move.View()) + "A";
+                    ++sent;
+                    if (frame != want && ++wrong <= 3)
+                        ADD_FAILURE()
+                            << column << "," << row << ": sent " << frame << " want " << want;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(sent, Screen::kColumns * place.rows - (place.rows == Screen::kRows ? 2 : 1));
+        }
     }
 }
 
