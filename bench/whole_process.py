@@ -29,7 +29,7 @@ ends it with "0" and "a", and measures:
   memory        VmHWM and RssAnon (/proc/PID/status) and Pss (smaps_rollup)
                 of a live "X" in mode 3 at 80x25, of each peer (cmatrix,
                 tty-clock) and of the same run at 300x100, each alone on a pty
-                of its own, read while it runs, median and range of 3 rounds.
+                of its own, read while it runs, median and range of 5 rounds.
   first screen  from the spawn until "Sporic v textovem rezimu" has arrived.
   preset start  with every question answered on the command line
                 (-s -m 2 -l -x): from the spawn until the panel's "Mod:" of
@@ -698,7 +698,7 @@ PEERS = [
     ("cmatrix", ["-u", "10"]),  # a redraw every 10 hundredths of a second
     ("tty-clock", ["-c", "-d", "0", "-a", "100000000"]),  # every 0 s + 100 000 000 ns
 ]
-MEMORY_ROUNDS = 3
+MEMORY_ROUNDS = 5
 MEMORY_SECONDS = 3.0  # at most, the runs' own time when shorter
 
 
