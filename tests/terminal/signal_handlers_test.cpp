@@ -62,11 +62,25 @@ TEST(SignalHandlers, PutBackWhatTheyReplaced) {
     Set(SIGUSR1, SIG_DFL);
 }
 
+// A handler the process holds already: a sanitizer's runtime, say, keeps some.
+bool HeldByAHandler(int signo) {
+    struct sigaction now = {};
+    if (sigaction(signo, nullptr, &now) != 0) return false;
+    return (now.sa_flags & SA_SIGINFO) != 0 ||
+           (now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN);
+}
+
 // Every signal up to SIGRTMAX fits, and only so many replaced handlers are
 // kept: a signal whose own handler could not be kept is left to it.
 TEST(SignalHandlers, TakeEverySignalAndLeaveAHandlerTheyCannotKeep) {
-    constexpr int kOwnHandlers = SignalHandlers::kMostKept + 1;
     const int first = SIGRTMIN;
+    // The handlers found below SIGRTMIN take their places among the kept first.
+    int held = 0;
+    for (int signo = 1; signo < first; ++signo)
+        if (signo != SIGKILL && signo != SIGSTOP && HeldByAHandler(signo)) ++held;
+    if (held >= static_cast<int>(SignalHandlers::kMostKept))
+        GTEST_SKIP() << held << " signals hold handlers of the process's own already";
+    const int kOwnHandlers = static_cast<int>(SignalHandlers::kMostKept) - held + 1;
     for (int i = 0; i < kOwnHandlers; ++i)
         Set(first + i, Theirs);
     {
