@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <optional>
+#include <new>
 #include <utility>
 
 #include "console/console.h"
@@ -29,21 +29,21 @@ namespace {
 // An object made in static storage for the length of a scope. The screen and
 // the frame writer hold cells and strings for the largest screen; there, the
 // part an 80x25 run never uses is never paged in (on the stack a hardened
-// build would touch every page of it).
+// build would touch every page of it, and std::optional's flag behind the
+// object would touch its last page).
 template <typename T>
 class ScopedStatic {
   public:
     template <typename... Args>
-    explicit ScopedStatic(std::optional<T>& slot, Args&&... args) : slot_(slot) {
-        slot_.emplace(std::forward<Args>(args)...);
-    }
-    ~ScopedStatic() { slot_.reset(); }
+    explicit ScopedStatic(void* storage, Args&&... args)
+        : object_(new (storage) T(std::forward<Args>(args)...)) {}
+    ~ScopedStatic() { object_->~T(); }
     ScopedStatic(const ScopedStatic&) = delete;
     ScopedStatic& operator=(const ScopedStatic&) = delete;
-    T& operator*() { return *slot_; }
+    T& operator*() { return *object_; }
 
   private:
-    std::optional<T>& slot_;
+    T* object_;
 };
 
 // The farewell and the lines for a person, once the terminal is restored; a
@@ -73,8 +73,8 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
     devuva::ProgramEnd end;
     try {
         // A replay ends where it would wait for a key.
-        static std::optional<devuva::CastDevice> deviceSlot;
-        static std::optional<devuva::Console> consoleSlot;
+        alignas(devuva::CastDevice) static unsigned char deviceSlot[sizeof(devuva::CastDevice)];
+        alignas(devuva::Console) static unsigned char consoleSlot[sizeof(devuva::Console)];
         ScopedStatic<devuva::CastDevice> device(
             deviceSlot, cast, *settings.preset.replay ? 0 : request.frames, request.size);
         ScopedStatic<devuva::Console> console(consoleSlot, *device);
@@ -140,8 +140,9 @@ int main(int argc, char* argv[]) {
 
     devuva::ProgramEnd end;
     try {
-        static std::optional<devuva::TerminalDevice> deviceSlot;
-        static std::optional<devuva::Console> consoleSlot;
+        alignas(
+            devuva::TerminalDevice) static unsigned char deviceSlot[sizeof(devuva::TerminalDevice)];
+        alignas(devuva::Console) static unsigned char consoleSlot[sizeof(devuva::Console)];
         ScopedStatic<devuva::TerminalDevice> device(deviceSlot, line.settings.fill);
         ScopedStatic<devuva::Console> console(consoleSlot, *device);
         end = devuva::RunSaver(state, record, *console, random, line.settings);

@@ -64,8 +64,9 @@ class Console {
     [[noreturn]] void ActOnBreak();
 
     Device& device_;
-    Screen screen_;
     Keyboard keyboard_;
+    // Last: the cells an 80x25 screen leaves untouched are the console's end.
+    Screen screen_;
 };
 
 }  // namespace devuva

@@ -39,8 +39,17 @@ Screen& Screen::operator=(const Screen& other) {
     return *this;
 }
 
+// One cell, then copies of what is filled, doubling: the copies go at the
+// speed of memcpy, where a loop over two-byte cells goes a byte at a time.
 void Screen::Fill(int from, int count, Cell cell) {
-    std::fill_n(cells_.all + from, count, cell);
+    if (count <= 0) return;
+    Cell* const at = cells_.all + from;
+    at[0] = cell;
+    for (int filled = 1; filled < count;) {
+        const int more = std::min(filled, count - filled);
+        std::memcpy(at + filled, at, sizeof(Cell) * static_cast<std::size_t>(more));
+        filled += more;
+    }
 }
 
 void Screen::Clear() {
@@ -117,7 +126,7 @@ void Screen::Resize(ScreenSize size) {
     const auto moveRow = [&](int r) {
         Cell* to = cells + r * columns;
         std::memmove(to, cells + r * columns_, sizeof(Cell) * static_cast<std::size_t>(kept));
-        std::fill(to + kept, to + columns, blank);
+        Fill(r * columns + kept, columns - kept, blank);
     };
     if (columns <= columns_) {
         for (int r = 0; r < keptRows; ++r)
@@ -126,7 +135,7 @@ void Screen::Resize(ScreenSize size) {
         for (int r = keptRows - 1; r >= 0; --r)
             moveRow(r);
     }
-    std::fill(cells + keptRows * columns, cells + rows * columns, blank);
+    Fill(keptRows * columns, (rows - keptRows) * columns, blank);
     columns_ = columns;
     rows_ = rows;
     if (column_ > columns_ || row_ > rows_) {

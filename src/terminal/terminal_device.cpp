@@ -35,10 +35,10 @@ uint64_t ToMs(Nanos t) {
 
 TerminalDevice::TerminalDevice(bool fill)
     : faultGuard_(session_.OriginalModes(), session_.Capabilities(), session_.Output().Fd()),
-      writer_(session_.Capabilities(), session_.Size()),
       // The session has set the locale by now.
       decoder_(nl_langinfo(CODESET)),
-      fill_(fill) {}
+      fill_(fill),
+      writer_(session_.Capabilities(), session_.Size()) {}
 
 void TerminalDevice::FitScreen(Screen& screen) {
     fitPending_ = false;

@@ -106,7 +106,6 @@ class TerminalDevice : public Device {
     SignalPipe signals_;
     TerminalSession session_;
     FaultGuard faultGuard_;
-    FrameWriter writer_;
     KeyDecoder decoder_;
     // The console's keyboard, as the last wait was given it: a Show outside a
     // wait takes the keys that come while it waits on the terminal into it.
@@ -119,6 +118,9 @@ class TerminalDevice : public Device {
     bool fill_;
     // The terminal's size changed since the screen last took it.
     bool fitPending_ = false;
+    // Last: what an 80x25 screen leaves of its tables untouched is the end of
+    // the device.
+    FrameWriter writer_;
 };
 
 }  // namespace devuva
