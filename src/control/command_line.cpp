@@ -460,7 +460,7 @@ constexpr std::pair<const char*, const char*> kStatuses[] = {
     {"1", "no terminal to use"},
     {"2-162", "a file could not be used (the record, or the file of -c): the error's number"},
     {"64", "a usage error"},
-    {"129, 143", "SIGHUP or SIGTERM"},
+    {"128 + N", "signal N ended it (SIGHUP 129, SIGTERM 143, ...)"},
     {"255", "Ctrl-C, or SIGINT from outside"},
 };
 

@@ -137,7 +137,7 @@ statuses=$(sed -n '/^Exit status:$/,$p' <<<"$out")
 for entry in "+ and -" 0 Ctrl-C "any key"; do
     [[ $keys == *$'\n'"  $entry  "* ]] || fail "--help does not list the key '$entry'"
 done
-for entry in 0 1 2-162 64 "129, 143" 255; do
+for entry in 0 1 2-162 64 "128 + N" 255; do
     [[ $statuses == *$'\n'"  $entry  "* ]] || fail "--help does not list the exit status '$entry'"
 done
 listed=$(grep -oE '^  -[A-Za-z],' <<<"$out" | tr -d ' ,')
