@@ -209,6 +209,29 @@ TEST_P(FillSizes, PanelInTheCornerAndTheReplaysBarOnTheLastRow) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FillSizes, testing::ValuesIn(kSizes), testing_support::CaseName());
 
+// An empty record counts one line, so its one frame puts the marker at
+// column 104: ignored on 80 columns, where the "|" goes behind the "]", and
+// drawn there on a screen wide enough; in the last cell of the last row it
+// scrolls the screen, as any write there does.
+TEST(Fill, TheMarkerBeyondColumn80IsDrawnWhereTheScreenHasIt) {
+    struct Case {
+        int columns, markerColumn, markerRow;
+    };
+    for (const Case& c :
+         {Case{80, 56, 30}, Case{103, 56, 30}, Case{104, 104, 29}, Case{132, 104, 30}}) {
+        SaverRig rig;
+        WriteFile("Devuva.pos", "");
+        rig.device.Fill(c.columns, 30);
+        rig.settings = Filling(0);
+        rig.settings.preset.replay = true;
+        rig.Run();
+        const Screen& last = rig.device.seenAtWait;
+        ASSERT_EQ(last.Columns(), c.columns);
+        EXPECT_EQ(last.At(c.markerColumn, c.markerRow).code, '|') << c.columns << " columns";
+        EXPECT_EQ(ShownRow(last, 30).substr(57, 4), "200%") << c.columns << " columns";
+    }
+}
+
 TEST(Fill, OnATerminalOf80x25TheRunIsTheRunWithoutIt) {
     for (uint8_t mode = 0; mode < 4; ++mode) {
         std::string record;
