@@ -30,6 +30,40 @@ e2e_type " "
 e2e_wait_exit
 e2e_expect_status 0
 
+# A resize: the screen takes the new size at the next frame, the panel at the
+# new corner and its old place blank (mode 3 keeps the screen); below 80x24
+# the notice, and the size taken again once the pane is large enough.
+E2E_COLUMNS=100 E2E_ROWS=30 E2E_ARGS="-F -m 3 -l -x" e2e_start
+e2e_wait_for "Mod:"
+e2e_tmux resize-window -t e2e -x 140 -y 40
+for ((i = 0; i < 50; ++i)); do
+    row=$(e2e_row 1)
+    [[ ${row:129:4} == "Mod:" ]] && break
+    sleep 0.1
+done
+[[ ${row:129:4} == "Mod:" ]] || e2e_fail "140x40: \"Mod:\" not at column 130: '$row'"
+for r in 1 2 3; do
+    row=$(e2e_row $r)
+    [[ ${row:89:11} != *:* ]] || e2e_fail "140x40: the old panel stays on row $r: '${row:89:11}'"
+done
+e2e_tmux resize-window -t e2e -x 60 -y 20
+e2e_wait_for "needs a terminal" 5
+e2e_tmux resize-window -t e2e -x 90 -y 26
+for ((i = 0; i < 50; ++i)); do
+    row=$(e2e_row 1)
+    [[ ${row:79:4} == "Mod:" ]] && break
+    sleep 0.1
+done
+[[ ${row:79:4} == "Mod:" ]] || e2e_fail "90x26: \"Mod:\" not at column 80: '$row'"
+# Back to the size it started at, which the terminal's modes hold.
+e2e_tmux resize-window -t e2e -x 100 -y 30
+for ((i = 0; i < 50; ++i)); do
+    row=$(e2e_row 1)
+    [[ ${row:89:4} == "Mod:" ]] && break
+    sleep 0.1
+done
+e2e_quit a
+
 # The pane of session $1 until it stays the same for a moment: the last
 # frame is in.
 settled_capture() {
@@ -67,6 +101,8 @@ header=$(head -1 "$work/fill.cast")
 [[ $header == *'"title": "devuva -m 3 -r -x -d 20 -F --size 132x43"'* ||
     $header == *'"title":"devuva -m 3 -r -x -d 20 -F --size 132x43"'* ]] ||
     e2e_fail "the cast's title: $header"
+# The last event leaves the player's cursor at the start of row 43.
+tail -1 "$work/fill.cast" | grep -qF '\u001b[43;1H' || e2e_fail "the last event does not end on row 43"
 e2e_tmux new-session -d -s play -x 132 -y 43 \
     "asciinema cat '$work/fill.cast' && touch '$E2E_DIR/played'; exec sleep 3600"
 e2e_until 10 "asciinema cat did not play the cast" test -e "$E2E_DIR/played"
