@@ -17,12 +17,14 @@
 #include "support/expect_screen.h"
 #include "support/keys.h"
 #include "support/saver_run.h"
+#include "support/settings.h"
 
 namespace devuva {
 namespace {
 
 using testing_support::Exists;
 using testing_support::ExpectScreen;
+using testing_support::Parsed;
 using testing_support::ReadFile;
 using testing_support::SaverRig;
 using testing_support::SaverRun;
@@ -30,17 +32,6 @@ using testing_support::ShownRow;
 using testing_support::WriteFile;
 
 constexpr char kThreeFrames[] = "10\r\n5\r\n11\r\n6\r\n12\r\n7\r\n";
-
-RunSettings Parsed(std::vector<std::string> args) {
-    args.insert(args.begin(), "devuva");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const CommandLine line = ParseCommandLine(static_cast<int>(args.size()), argv.data(), "UTF-8");
-    EXPECT_EQ(line.action, CommandLine::Action::kRun) << line.error;
-    return line.settings;
-}
 
 // Every field of the state but the record's handle, in one line to compare.
 std::string Summary(const SaverState& s) {

@@ -13,10 +13,12 @@
 #include "support/expect_screen.h"
 #include "support/golden.h"
 #include "support/saver_run.h"
+#include "support/settings.h"
 
 namespace devuva {
 namespace {
 
+using testing_support::LiveRunOf;
 using testing_support::ReadFile;
 using testing_support::SaverRig;
 using testing_support::ScreenText;
@@ -26,15 +28,7 @@ using testing_support::WriteFile;
 constexpr int kFrames = 2000;
 
 RunSettings Filling(uint8_t mode, const std::string& text = "X", bool keepInside = false) {
-    RunSettings settings;
-    settings.preset.mode = mode;
-    settings.preset.replay = false;
-    if (text == "X") {
-        settings.preset.item = Preset::Item::kCross;
-    } else {
-        settings.preset.item = Preset::Item::kText;
-        settings.preset.text = text;
-    }
+    RunSettings settings = LiveRunOf(mode, text);
     settings.keepInside = keepInside;
     settings.fill = true;
     return settings;

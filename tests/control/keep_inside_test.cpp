@@ -10,10 +10,12 @@
 
 #include "support/expect_screen.h"
 #include "support/saver_run.h"
+#include "support/settings.h"
 
 namespace devuva {
 namespace {
 
+using testing_support::LiveRunOf;
 using testing_support::ReadFile;
 using testing_support::SaverRig;
 using testing_support::SaverRun;
@@ -23,15 +25,7 @@ using testing_support::WriteFile;
 constexpr int kFrames = 3000;
 
 RunSettings KeptInside(uint8_t mode, const std::string& text) {
-    RunSettings settings;
-    settings.preset.mode = mode;
-    settings.preset.replay = false;
-    if (text == "X") {
-        settings.preset.item = Preset::Item::kCross;
-    } else {
-        settings.preset.item = Preset::Item::kText;
-        settings.preset.text = text;
-    }
+    RunSettings settings = LiveRunOf(mode, text);
     settings.keepInside = true;
     return settings;
 }

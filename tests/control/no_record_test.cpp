@@ -11,11 +11,13 @@
 #include "support/case_name.h"
 #include "support/expect_screen.h"
 #include "support/saver_run.h"
+#include "support/settings.h"
 
 namespace devuva {
 namespace {
 
 using testing_support::ExpectScreen;
+using testing_support::Parsed;
 using testing_support::SaverRun;
 
 // Every call is a failure of the test, and fails with EIO as well.
@@ -39,17 +41,6 @@ class NoFileCalls : public FileSystem {
         return -1;
     }
 };
-
-RunSettings Parsed(std::vector<std::string> args) {
-    args.insert(args.begin(), "devuva");
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const CommandLine line = ParseCommandLine(static_cast<int>(args.size()), argv.data(), "UTF-8");
-    EXPECT_EQ(line.action, CommandLine::Action::kRun) << line.error;
-    return line.settings;
-}
 
 struct EndCase {
     const char* name;
