@@ -35,24 +35,11 @@ cast() {
     err=$(cat "$E2E_DIR/err")
 }
 
-# The pane of session $1 until it stays the same for a moment: the last
-# frame is in.
-settled_capture() {
-    local last="" now i
-    for ((i = 0; i < 40; ++i)); do
-        now=$(e2e_tmux capture-pane -p -e -t "$1")
-        [[ $now == "$last" ]] && break
-        last=$now
-        sleep 0.1
-    done
-    printf '%s\n' "$now"
-}
-
 # The replay on a terminal, up to its wait for a key.
 E2E_ARGS="${options[*]}"
 e2e_start xterm-256color
 e2e_wait_for "100%" 10
-on_terminal=$(settled_capture e2e)
+on_terminal=$(e2e_settled_capture e2e)
 e2e_type " "
 e2e_wait_exit
 e2e_expect_status 0
@@ -68,7 +55,7 @@ for ((i = 0; i < 100; ++i)); do
     sleep 0.05
 done
 [[ -e $E2E_DIR/played ]] || e2e_fail "asciinema cat did not play the cast"
-played=$(settled_capture play)
+played=$(e2e_settled_capture play)
 if [[ $played != "$on_terminal" ]]; then
     diff -u <(printf '%s\n' "$on_terminal" | cat -v) <(printf '%s\n' "$played" | cat -v) >&2 || true
     e2e_fail "the played cast does not end as the terminal did"

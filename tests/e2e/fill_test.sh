@@ -64,19 +64,6 @@ for ((i = 0; i < 50; ++i)); do
 done
 e2e_quit a
 
-# The pane of session $1 until it stays the same for a moment: the last
-# frame is in.
-settled_capture() {
-    local last="" now i
-    for ((i = 0; i < 40; ++i)); do
-        now=$(e2e_tmux capture-pane -p -e -t "$1")
-        [[ $now == "$last" ]] && break
-        last=$now
-        sleep 0.1
-    done
-    printf '%s\n' "$now"
-}
-
 # A record that reaches the far columns and rows of a 132x43 screen and goes
 # past them, where the "X" goes behind the bar's "%".
 {
@@ -87,7 +74,7 @@ options=(-F -m 3 -r -x -d 20)
 
 E2E_COLUMNS=132 E2E_ROWS=43 E2E_ARGS="${options[*]}" e2e_start xterm-256color
 e2e_wait_for "100%" 10
-on_terminal=$(settled_capture e2e)
+on_terminal=$(e2e_settled_capture e2e)
 e2e_type " "
 e2e_wait_exit
 e2e_expect_status 0
@@ -106,7 +93,7 @@ tail -1 "$work/fill.cast" | grep -qF '\u001b[43;1H' || e2e_fail "the last event 
 e2e_tmux new-session -d -s play -x 132 -y 43 \
     "asciinema cat '$work/fill.cast' && touch '$E2E_DIR/played'; exec sleep 3600"
 e2e_until 10 "asciinema cat did not play the cast" test -e "$E2E_DIR/played"
-played=$(settled_capture play)
+played=$(e2e_settled_capture play)
 if [[ $played != "$on_terminal" ]]; then
     diff -u <(printf '%s\n' "$on_terminal" | cat -v) <(printf '%s\n' "$played" | cat -v) >&2 || true
     e2e_fail "the played cast does not end as the 132x43 terminal did"

@@ -78,6 +78,18 @@ trap e2e_cleanup EXIT
 
 e2e_capture() { e2e_tmux capture-pane -p -t e2e; }
 e2e_capture_e() { e2e_tmux capture-pane -p -e -t e2e; }
+# The pane of session $1 (with its colours) until it stays the same for a moment: the last
+# frame is in.
+e2e_settled_capture() {
+    local last="" now i
+    for ((i = 0; i < 40; ++i)); do
+        now=$(e2e_tmux capture-pane -p -e -t "$1")
+        [[ $now == "$last" ]] && break
+        last=$now
+        sleep 0.1
+    done
+    printf '%s\n' "$now"
+}
 e2e_row() { e2e_capture | sed -n "${1}p"; }
 e2e_flag() { e2e_tmux display-message -p -t e2e "#{$1}"; }
 

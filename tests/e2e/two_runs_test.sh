@@ -23,13 +23,17 @@ second_waits_for() {
     done
     e2e_fail "the second run did not show \"$1\": $(second capture-pane -p)"
 }
-second_waits_for "Urcete mod"
-second send-keys -l 2
-second_waits_for "Pokud chcete"
-second send-keys -l " "
-second_waits_for "Co chcete"
-second send-keys -l 0
-second_waits_for "Mod:"
+# The second run's questions answered into a live "X" in mode 2.
+second_answers_live() {
+    second_waits_for "Urcete mod"
+    second send-keys -l 2
+    second_waits_for "Pokud chcete"
+    second send-keys -l " "
+    second_waits_for "Co chcete"
+    second send-keys -l 0
+    second_waits_for "Mod:"
+}
+second_answers_live
 before=$(stat -c %s "$record")
 sleep 2
 # It asks for the record to be deleted.
@@ -59,13 +63,7 @@ e2e_start
 e2e_answer 2 Enter 0
 e2e_wait_for "Prehravam"
 start_second
-second_waits_for "Urcete mod"
-second send-keys -l 2
-second_waits_for "Pokud chcete"
-second send-keys -l " "
-second_waits_for "Co chcete"
-second send-keys -l 0
-second_waits_for "Mod:"
+second_answers_live
 e2e_type 0
 e2e_wait_for "Zachovat zaznam pohybu v souboru? (a,?)"
 e2e_type n
