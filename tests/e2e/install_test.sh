@@ -90,6 +90,10 @@ for phrase in "Devuva.pos" "lock-command 'devuva -s -k -n -m 2 -x'" "Urcete mod 
     "--saver" "--record FILE" "--keep-inside" "--no-record" "--colour N" "vlock"; do
     grep -qF -- "$phrase" <<<"$text" || fail "the page does not mention $phrase"
 done
+# Every option that --help lists is in the page, as a whole word.
+for option in $help_options; do
+    grep -qE -- "(^|[^A-Za-z-])$option([^A-Za-z-]|\$)" <<<"$text" || fail "the page does not name $option"
+done
 
 # At any width no literal name is broken over two lines at a hyphen, neither
 # a hyphen of its own nor one that hyphenation put in: each line that ends in
