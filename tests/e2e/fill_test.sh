@@ -30,18 +30,25 @@ e2e_type " "
 e2e_wait_exit
 e2e_expect_status 0
 
+# Waits up to 5 s for the panel's "Mod:" at column $1 of row 1, which a
+# resize moves at the next frame; $row is row 1 as last read.
+panel_at() {
+    local i
+    for ((i = 0; i < 50; ++i)); do
+        row=$(e2e_row 1)
+        [[ ${row:$(($1 - 1)):4} == "Mod:" ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # A resize: the screen takes the new size at the next frame, the panel at the
 # new corner and its old place blank (mode 3 keeps the screen); below 80x24
 # the notice, and the size taken again once the pane is large enough.
 E2E_COLUMNS=100 E2E_ROWS=30 E2E_ARGS="-F -m 3 -l -x" e2e_start
 e2e_wait_for "Mod:"
 e2e_tmux resize-window -t e2e -x 140 -y 40
-for ((i = 0; i < 50; ++i)); do
-    row=$(e2e_row 1)
-    [[ ${row:129:4} == "Mod:" ]] && break
-    sleep 0.1
-done
-[[ ${row:129:4} == "Mod:" ]] || e2e_fail "140x40: \"Mod:\" not at column 130: '$row'"
+panel_at 130 || e2e_fail "140x40: \"Mod:\" not at column 130: '$row'"
 for r in 1 2 3; do
     row=$(e2e_row $r)
     [[ ${row:89:11} != *:* ]] || e2e_fail "140x40: the old panel stays on row $r: '${row:89:11}'"
@@ -49,19 +56,10 @@ done
 e2e_tmux resize-window -t e2e -x 60 -y 20
 e2e_wait_for "needs a terminal" 5
 e2e_tmux resize-window -t e2e -x 90 -y 26
-for ((i = 0; i < 50; ++i)); do
-    row=$(e2e_row 1)
-    [[ ${row:79:4} == "Mod:" ]] && break
-    sleep 0.1
-done
-[[ ${row:79:4} == "Mod:" ]] || e2e_fail "90x26: \"Mod:\" not at column 80: '$row'"
+panel_at 80 || e2e_fail "90x26: \"Mod:\" not at column 80: '$row'"
 # Back to the size it started at, which the terminal's modes hold.
 e2e_tmux resize-window -t e2e -x 100 -y 30
-for ((i = 0; i < 50; ++i)); do
-    row=$(e2e_row 1)
-    [[ ${row:89:4} == "Mod:" ]] && break
-    sleep 0.1
-done
+panel_at 90 || :
 e2e_quit a
 
 # A record that reaches the far columns and rows of a 132x43 screen and goes
