@@ -25,7 +25,8 @@ e2e_wait_for "100%" 20
 bar=$(e2e_row 50)
 [[ ${bar:2:1} == "[" && ${bar:54:1} == "]" && ${bar:56:4} == "100%" ]] ||
     e2e_fail "200x50: the bar is not on row 50: '$bar'"
-[[ -z $(e2e_row 25) ]] || e2e_fail "200x50: row 25 is not blank: $(e2e_row 25)"
+# Row 25 holds no part of the bar (the replayed "X" itself may stand there).
+[[ $(e2e_row 25) != *[\[\]%]* ]] || e2e_fail "200x50: the bar is on row 25: $(e2e_row 25)"
 e2e_type " "
 e2e_wait_exit
 e2e_expect_status 0
