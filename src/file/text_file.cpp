@@ -138,10 +138,12 @@ void TextFile::Create() {
         } else if (!StillNamed()) {
             // Deleted (or replaced) between the open and the lock: this file
             // is nobody's record any more.
-            fs().Close(fd);
-            if (attempt < kCreateAttempts) continue;
+            if (attempt < kCreateAttempts) {
+                fs().Close(fd);
+                continue;
+            }
+            // Kept open, uncut, so that writes and the close go nowhere.
             lockedElsewhere_ = true;
-            return;
         }
         if (!lockedElsewhere_ && fs().Truncate(fd) < 0) {
             const int error = errno;

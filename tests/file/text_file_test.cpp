@@ -515,6 +515,35 @@ TEST(TextFileLock, ACreateWhoseFileWasDeletedBeforeItsLockOpensTheNameAgain) {
     EXPECT_EQ(ReadFile(kName), "new");
 }
 
+// A deletion before every lock: once the run has opened the name again as
+// often as it does, it writes nowhere, as beside another writer, and its
+// writes and close succeed.
+TEST(TextFileLock, ACreateWhoseFileIsDeletedBeforeEveryLockWritesNowhere) {
+    struct DeletedBeforeEveryLock final : PassThroughFiles {
+        int locks = 0;
+        int Lock(int fd, LockKind kind) override {
+            if (kind == LockKind::kExclusive) {
+                ++locks;
+                ::unlink(kName);
+            }
+            return PassThroughFiles::Lock(fd, kind);
+        }
+    };
+    TempDir dir;
+    DeletedBeforeEveryLock files;
+    TextFile file;
+    file.UseFileSystem(files);
+    file.Bind(kName);
+    file.Create();
+    EXPECT_EQ(file.TakeResult(), 0);
+    EXPECT_TRUE(file.LockedElsewhere());
+    EXPECT_EQ(files.locks, 8);
+    file.Write(std::string(300, '1'));
+    file.Close();
+    EXPECT_EQ(file.TakeResult(), 0);
+    EXPECT_FALSE(Exists(kName));
+}
+
 // Reading ends at the size the file had when it was opened and kept, for
 // that open and the next, however the file grows meanwhile.
 TEST(TextFileRead, AKeptSizeEndsTheReadingThereThoughTheFileGrows) {
