@@ -36,9 +36,10 @@ void CreateRecord(Record& record) {
 }
 
 uint16_t TryOpenRecord(Record& record, std::string* reason) {
-    RecordFile::Of(record).OpenForReading();
-    if (reason != nullptr) *reason = RecordFile::Of(record).Reason();
-    return RecordFile::Of(record).TakeResult();
+    TextFile& file = RecordFile::Of(record);
+    file.OpenForReading();
+    if (reason != nullptr) *reason = file.Reason();
+    return file.TakeResult();
 }
 
 uint16_t ProbeRecord(Record& record, std::string_view name, std::string& reason) {
@@ -54,8 +55,9 @@ void OpenRecord(Record& record) {
 }
 
 void AppendPosition(Record& record, uint8_t column, uint8_t row) {
-    WriteLine(RecordFile::Of(record), column);
-    WriteLine(RecordFile::Of(record), row);
+    TextFile& file = RecordFile::Of(record);
+    WriteLine(file, column);
+    WriteLine(file, row);
     CheckRecord(record, check_sites::kAppendPosition);
 }
 
