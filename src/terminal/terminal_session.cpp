@@ -20,8 +20,8 @@ namespace devuva {
 
 // The entry point has taken the user's locale before the terminal.
 TerminalSession::TerminalSession() : output_(STDOUT_FILENO) {
-    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    caps_ = LoadCapabilities(std::getenv("TERM"), STDOUT_FILENO, utf8_);
+    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    caps_ = LoadCapabilities(std::getenv("TERM"), STDOUT_FILENO, utf8);
     haveOriginal_ = tcgetattr(STDIN_FILENO, &original_) == 0;
     Take();
 }

@@ -27,7 +27,6 @@ class TerminalSession {
 
     // The modes the terminal had before; null when it had none to read.
     const termios* OriginalModes() const { return haveOriginal_ ? &original_ : nullptr; }
-    // True when the locale writes UTF-8, so glyphs can be sent as they are.
     const TerminalCapabilities& Capabilities() const { return caps_; }
     // The terminal's size now.
     TerminalSize Size() const;
@@ -52,7 +51,6 @@ class TerminalSession {
     TerminalCapabilities caps_;
     termios original_{};
     bool haveOriginal_ = false;
-    bool utf8_ = false;
     bool taken_ = false;
     TerminalOutput output_;
 };
