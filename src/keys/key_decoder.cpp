@@ -340,8 +340,7 @@ void KeyDecoder::InSs3(uint8_t byte, uint64_t nowMs) {
     if (byte >= '0' && byte <= '9') {
         // Some terminals put the modifier between O and the letter.
         paramCount_ = 2;
-        params_[1] =
-            static_cast<uint16_t>(std::min<unsigned>(params_[1] * 10u + (byte - '0'), kParamLimit));
+        AddParamDigit(static_cast<uint8_t>(byte - '0'));
         return;
     }
     state_ = State::kGround;
