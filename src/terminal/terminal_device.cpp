@@ -27,6 +27,12 @@ uint64_t ToMs(Nanos t) {
     return static_cast<uint64_t>(t / kNanosPerMs);
 }
 
+// The deadline of a pause, taken before its frame is drawn, so the time spent
+// sending the frame is part of the pause and the pace stays even.
+Nanos PauseEnd(unsigned ms) {
+    return MonotonicNanos() + static_cast<Nanos>(ms) * kNanosPerMs;
+}
+
 [[noreturn]] void EndAsTerminalGone() {
     throw Ending::TerminalGone();
 }
@@ -77,25 +83,20 @@ void TerminalDevice::Poll(Keyboard& keyboard) {
 }
 
 void TerminalDevice::WaitForInput(Screen& screen, Keyboard& keyboard) {
-    keyboard_ = &keyboard;
-    if (fitPending_) FitScreen(screen);
-    Draw(screen, &keyboard, kForever);
-    Wait(&screen, keyboard, kForKeys, kForever);
+    DrawAndWait(screen, keyboard, kForKeys, kForever);
 }
 
 void TerminalDevice::Pause(Screen& screen, unsigned ms, Keyboard& keyboard) {
-    PauseUntil(screen, ms, keyboard, kPause);
+    DrawAndWait(screen, keyboard, kPause, PauseEnd(ms));
 }
 
 void TerminalDevice::PauseUntilInput(Screen& screen, unsigned ms, Keyboard& keyboard) {
-    PauseUntil(screen, ms, keyboard, kPauseForKeys);
+    DrawAndWait(screen, keyboard, kPauseForKeys, PauseEnd(ms));
 }
 
-void TerminalDevice::PauseUntil(Screen& screen, unsigned ms, Keyboard& keyboard, WayOfWaiting way) {
+void TerminalDevice::DrawAndWait(Screen& screen, Keyboard& keyboard, WayOfWaiting way,
+                                 Nanos deadline) {
     keyboard_ = &keyboard;
-    // The deadline is taken before drawing, so the time spent sending the
-    // frame is part of the pause and the pace stays even.
-    const Nanos deadline = MonotonicNanos() + static_cast<Nanos>(ms) * kNanosPerMs;
     if (fitPending_) FitScreen(screen);
     Draw(screen, &keyboard, kForever);
     Wait(&screen, keyboard, way, deadline);

@@ -90,7 +90,9 @@ class TerminalDevice : public Device {
     // no limit), then the signals and the keys it found acted on; a quiet
     // sleep leaves the keyboard looked at as of wake.
     Woken SleepOnce(Screen* screen, Keyboard& keyboard, Nanos until, Nanos wake, Nanos now);
-    void PauseUntil(Screen& screen, unsigned ms, Keyboard& keyboard, WayOfWaiting way);
+    // Draws the screen, at the terminal's size where that changed, and waits
+    // on it as way says.
+    void DrawAndWait(Screen& screen, Keyboard& keyboard, WayOfWaiting way, Nanos deadline);
     // Draws the screen, waiting while the terminal takes nothing, until
     // deadline; the keys that come meanwhile go to keyboard, if there is one.
     void Draw(const Screen& screen, Keyboard* keyboard, Nanos deadline);
