@@ -126,13 +126,9 @@ std::string_view FrameWriter::SplitMoves::Get(int column, int row) {
 }
 
 // Columns and rows are the screen's, from 0; the strings take the terminal's.
+// Only rows shown are ever reached: a cursor on a row not shown is hidden.
 std::string_view FrameWriter::Cup(int column, int row) {
-    if (split_.Made()) {
-        if (row < place_.rows) return split_.Get(column, row);
-        // A row not shown, whose whole string the table does not keep.
-        unshown_ = caps_.Format(caps_.cup, place_.top + row, place_.left + column);
-        return unshown_.View();
-    }
+    if (split_.Made()) return split_.Get(column, row);
     return cup_.Get(caps_, static_cast<std::size_t>(row * screen_.columns + column), caps_.cup,
                     place_.top + row, place_.left + column);
 }

@@ -170,7 +170,6 @@ class FrameWriter {
     // them lies on as few pages as it can.
     static constexpr std::size_t kMaxSide = Screen::kMaxSide;
     SplitMoves split_;
-    TerminalString unshown_;
     MoveStrings<kMaxSide> hpa_;
     // Behind the last column the cursor may stand one further.
     MoveStrings<kMaxSide + 1> cuf_, cub_;
