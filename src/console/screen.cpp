@@ -6,9 +6,7 @@
 namespace devuva {
 
 std::optional<ScreenSize> FillingScreen(int columns, int rows) {
-    constexpr int kLeastColumns = 80;
-    constexpr int kLeastRows = 24;
-    if (columns < kLeastColumns || rows < kLeastRows) return std::nullopt;
+    if (columns < Screen::kColumns || rows < Screen::kLeastRows) return std::nullopt;
     return ScreenSize{std::min(columns, Screen::kMaxSide), std::min(rows, Screen::kMaxSide)};
 }
 

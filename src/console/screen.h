@@ -51,6 +51,8 @@ class Screen {
     static constexpr int kRows = 25;
     // Positions are 8-bit values.
     static constexpr int kMaxSide = 255;
+    // No terminal of fewer rows shows a screen or gives it its size.
+    static constexpr int kLeastRows = 24;
     static constexpr uint8_t kStartAttr = 0x07;  // light grey on black
 
     // The screen as the program finds it: every cell a blank in `found`. The

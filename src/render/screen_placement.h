@@ -27,12 +27,10 @@ struct ScreenPlacement {
     }
 };
 
-// No terminal of fewer rows shows a screen.
-constexpr int kLeastRows = 24;
-
 constexpr ScreenPlacement PlaceScreen(TerminalSize size, ScreenSize screen = {}) {
     ScreenPlacement place;
-    if (size.columns < screen.columns || size.rows < screen.rows - 1 || size.rows < kLeastRows)
+    if (size.columns < screen.columns || size.rows < screen.rows - 1 ||
+        size.rows < Screen::kLeastRows)
         return place;
     place.fits = true;
     place.left = (size.columns - screen.columns) / 2;
