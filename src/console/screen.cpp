@@ -15,14 +15,8 @@ Screen::Screen(uint8_t found) {
     attr_ = static_cast<uint8_t>(At(column_, row_).attr & 0x7F);
 }
 
-Screen::Screen(const Screen& other)
-    : columns_(other.columns_),
-      rows_(other.rows_),
-      column_(other.column_),
-      row_(other.row_),
-      attr_(other.attr_),
-      version_(other.version_) {
-    std::memcpy(cells_.all, other.cells_.all, sizeof(Cell) * static_cast<std::size_t>(CellCount()));
+Screen::Screen(const Screen& other) : attr_(other.attr_) {
+    *this = other;
 }
 
 Screen& Screen::operator=(const Screen& other) {
