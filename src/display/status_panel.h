@@ -15,7 +15,7 @@ inline constexpr int kPanelColumn = 70;
 inline constexpr int kPanelWidth = 11;
 // How far right of its 80x25 place the panel stands on a screen that wide.
 constexpr int PanelShift(int screenColumns) {
-    return screenColumns - 80;
+    return screenColumns - Screen::kColumns;
 }
 
 // Draws the panel and, in a replay, the replay indicator. Leaves the text
