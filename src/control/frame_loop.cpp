@@ -58,8 +58,9 @@ constexpr uint8_t kBrightest = 15;
     console.EndProgram(0);
 }
 
-// Acts on one key read while the item moves.
-void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key) {
+// Acts on one key read while the item moves; recorded: whether the run keeps
+// a record.
+void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key, bool recorded) {
     uint8_t& colour = state.colouring.colour;
     switch (key) {
         case '+':
@@ -71,6 +72,8 @@ void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key)
             --colour;
             break;
         case '0':
+            // With no record there is nothing to ask about.
+            if (!recorded) EndWithoutAsking(record, console, false);
             AskToQuit(state, record, console);  // does not return
         default:
             break;
@@ -141,10 +144,7 @@ void RunFrame(SaverState& state, Record& record, Console& console, Random& rando
     const bool recorded = !settings.noRecord;
     if (console.KeyWaiting()) {
         if (settings.saver) EndAtAnyKey(record, console, recorded);
-        const uint8_t key = console.GetKey();
-        // With no record there is nothing to ask about.
-        if (key == '0' && !recorded) EndWithoutAsking(record, console, recorded);
-        HandleKey(state, record, console, key);
+        HandleKey(state, record, console, console.GetKey(), recorded);
     }
     if (settings.saver) {
         // Any key ends the run at once: the pause is over when it comes.
