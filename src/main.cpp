@@ -72,9 +72,9 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
         return cannotWrite(cast, error);
     devuva::ProgramEnd end;
     try {
-        // A replay ends where it would wait for a key.
         alignas(devuva::CastDevice) static unsigned char deviceSlot[sizeof(devuva::CastDevice)];
         alignas(devuva::Console) static unsigned char consoleSlot[sizeof(devuva::Console)];
+        // A replay ends where it would wait for a key.
         ScopedStatic<devuva::CastDevice> device(
             deviceSlot, cast, *settings.preset.replay ? 0 : request.frames, request.size);
         ScopedStatic<devuva::Console> console(consoleSlot, *device);
