@@ -296,14 +296,16 @@ class Reader {
         result_.action = action;
         return false;
     }
+    // Two options, as the user spelt them, that exclude each other.
+    bool NotTogether(const std::string& first, const std::string& second) {
+        return Fail(Quoted(first) + " and " + Quoted(second) + " cannot be given together");
+    }
     // -l with -r, or -x with -t: the second of a pair is an error, the same
     // one again is not.
     bool Exclusive(std::string& givenFirst, int& firstId, const OptionRow& option,
                    const char* longName) {
         const std::string spelling = Spelling(option, longName);
-        if (firstId != 0 && firstId != option.id)
-            return Fail(Quoted(givenFirst) + " and " + Quoted(spelling) +
-                        " cannot be given together");
+        if (firstId != 0 && firstId != option.id) return NotTogether(givenFirst, spelling);
         givenFirst = spelling;
         firstId = option.id;
         return true;
@@ -324,17 +326,17 @@ void Reader::CheckTogether() {
     const Preset& preset = settings.preset;
     const bool fill = settings.fill;
     if (!noRecordGiven_.empty() && preset.replay == true) {
-        Fail(Quoted(noRecordGiven_) + " and " + Quoted(runGiven_) + " cannot be given together");
+        NotTogether(noRecordGiven_, runGiven_);
         return;
     }
     if (!noRecordGiven_.empty() && !recordGiven_.empty()) {
-        Fail(Quoted(noRecordGiven_) + " and " + Quoted(recordGiven_) + " cannot be given together");
+        NotTogether(noRecordGiven_, recordGiven_);
         return;
     }
     // A run without a record is a live one, as -l makes it.
     if (settings.noRecord) settings.preset.replay = false;
     if (!keepGiven_.empty() && preset.replay == true) {
-        Fail(Quoted(keepGiven_) + " and " + Quoted(runGiven_) + " cannot be given together");
+        NotTogether(keepGiven_, runGiven_);
     } else if (frames_ && !(cast && preset.replay == false)) {
         Fail(
             "'--frames' is the length of a live run written as a cast: it needs -l or -n, and "
@@ -346,7 +348,7 @@ void Reader::CheckTogether() {
     } else if (cast && !preset.Complete()) {
         Fail("a cast needs every question answered: -m, then -l, -n or -r, then -x or -t");
     } else if (cast && !saverGiven_.empty()) {
-        Fail(Quoted(castGiven_) + " and " + Quoted(saverGiven_) + " cannot be given together");
+        NotTogether(castGiven_, saverGiven_);
     } else if (cast) {
         if (frames_) result_.cast->frames = *frames_;
         if (size_) result_.cast->size = *size_;
