@@ -51,7 +51,8 @@ struct OptionRow {
     const char* longName;   // without "--"
     const char* valueName;  // nullptr for an option without a value
     // "{range}" in it stands for the range, "{default}" for the default
-    // value, "{record}" for the record's default name.
+    // value, "{record}" for the record's default name, "{sizes}" for the
+    // screen sizes a cast may take.
     const char* help;
     Synopsis synopsis;
     const char* otherName = nullptr;  // a second long name, taken as the first
@@ -105,8 +106,7 @@ constexpr std::array kOptions = {
               "with -l or -n, and -c: the run's length, {range} frames; default {default}",
               Synopsis::kWithPrevious, nullptr, kFrameCounts, CastRequest::kDefaultFrames},
     OptionRow{kSizeId, "size", "COLSxROWS",
-              "with -F and -c: the cast's screen, 80x24 to 255x255 (as 132x43)",
-              Synopsis::kWithPrevious},
+              "with -F and -c: the cast's screen, {sizes} (as 132x43)", Synopsis::kWithPrevious},
     OptionRow{'h', "help", nullptr, "this text on standard output, exit status 0", Synopsis::kNone},
     OptionRow{'V', "version", nullptr,
               "\"devuva " DEVUVA_VERSION
@@ -119,12 +119,19 @@ std::string Spoken(Range range) {
     return std::to_string(range.least) + " to " + std::to_string(range.most);
 }
 
+// "80x24 to 255x255"
+std::string SizesSpoken() {
+    return std::to_string(kScreenColumns.least) + "x" + std::to_string(kScreenRows.least) + " to " +
+           std::to_string(kScreenColumns.most) + "x" + std::to_string(kScreenRows.most);
+}
+
 std::string HelpText(const OptionRow& option) {
     std::string help = option.help;
     const std::pair<std::string_view, std::string> words[] = {
         {"{range}", Spoken(option.range)},
         {"{default}", std::to_string(option.fallback)},
         {"{record}", kRecordName},
+        {"{sizes}", SizesSpoken()},
     };
     for (const auto& [word, meaning] : words)
         if (const std::size_t at = help.find(word); at != std::string::npos)
@@ -408,7 +415,7 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
         case kSizeId:
             size_ = ParseSize(value);
             if (!size_)
-                return Fail(name + " takes COLSxROWS, 80x24 to 255x255, not " + Quoted(value));
+                return Fail(name + " takes COLSxROWS, " + SizesSpoken() + ", not " + Quoted(value));
             return true;
         case 'n':
             settings.noRecord = true;
