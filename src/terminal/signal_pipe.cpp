@@ -94,17 +94,15 @@ int SignalPipe::Take() {
 }
 
 void SignalPipe::StopProcess() {
-    struct sigaction ours = {};
-    struct sigaction byDefault = {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    sigaction(SIGTSTP, &byDefault, &ours);
+    // The default action for the one raise; the pipe's handler is back once
+    // the process is continued.
+    SignalHandlers byDefault;
+    byDefault.Install({SIGTSTP}, SIG_DFL, 0);
     sigset_t tstp;
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
     raise(SIGTSTP);
-    sigaction(SIGTSTP, &ours, nullptr);
 }
 
 }  // namespace devuva
