@@ -26,23 +26,24 @@
 
 namespace {
 
-// An object made in static storage for the length of a scope. The screen and
-// the frame writer hold cells and strings for the largest screen; there, the
-// part an 80x25 run never uses is never paged in (on the stack a hardened
-// build would touch every page of it, and std::optional's flag behind the
-// object would touch its last page).
+// An object made in static storage for the length of a scope, one of each
+// type at a time. The screen and the frame writer hold cells and strings for
+// the largest screen; there, the part an 80x25 run never uses is never paged
+// in (on the stack a hardened build would touch every page of it, and
+// std::optional's flag behind the object would touch its last page).
 template <typename T>
 class ScopedStatic {
   public:
     template <typename... Args>
-    explicit ScopedStatic(void* storage, Args&&... args)
-        : object_(new (storage) T(std::forward<Args>(args)...)) {}
+    explicit ScopedStatic(Args&&... args)
+        : object_(new (storage_) T(std::forward<Args>(args)...)) {}
     ~ScopedStatic() { object_->~T(); }
     ScopedStatic(const ScopedStatic&) = delete;
     ScopedStatic& operator=(const ScopedStatic&) = delete;
     T& operator*() { return *object_; }
 
   private:
+    alignas(T) static inline unsigned char storage_[sizeof(T)];
     T* object_;
 };
 
@@ -72,12 +73,10 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
         return cannotWrite(cast, error);
     devuva::ProgramEnd end;
     try {
-        alignas(devuva::CastDevice) static unsigned char deviceSlot[sizeof(devuva::CastDevice)];
-        alignas(devuva::Console) static unsigned char consoleSlot[sizeof(devuva::Console)];
         // A replay ends where it would wait for a key.
-        ScopedStatic<devuva::CastDevice> device(
-            deviceSlot, cast, *settings.preset.replay ? 0 : request.frames, request.size);
-        ScopedStatic<devuva::Console> console(consoleSlot, *device);
+        ScopedStatic<devuva::CastDevice> device(cast, *settings.preset.replay ? 0 : request.frames,
+                                                request.size);
+        ScopedStatic<devuva::Console> console(*device);
         end = devuva::RunSaver(state, record, *console, random, settings);
     } catch (const devuva::TerminalError& error) {
         std::fprintf(stderr, "devuva: %s\n", error.what());
@@ -140,11 +139,8 @@ int main(int argc, char* argv[]) {
 
     devuva::ProgramEnd end;
     try {
-        alignas(
-            devuva::TerminalDevice) static unsigned char deviceSlot[sizeof(devuva::TerminalDevice)];
-        alignas(devuva::Console) static unsigned char consoleSlot[sizeof(devuva::Console)];
-        ScopedStatic<devuva::TerminalDevice> device(deviceSlot, line.settings.fill);
-        ScopedStatic<devuva::Console> console(consoleSlot, *device);
+        ScopedStatic<devuva::TerminalDevice> device(line.settings.fill);
+        ScopedStatic<devuva::Console> console(*device);
         end = devuva::RunSaver(state, record, *console, random, line.settings);
     } catch (const devuva::TerminalError& error) {
         std::fprintf(stderr, "devuva: %s\n", error.what());
