@@ -236,6 +236,11 @@ bool ParseDigits(const char* text, unsigned limit, unsigned& value) {
     return true;
 }
 
+// Decimal digits for a number in the range.
+bool ParseInRange(const char* text, Range range, unsigned& value) {
+    return ParseDigits(text, range.most, value) && value >= range.least && value <= range.most;
+}
+
 // COLSxROWS: decimal digits, a lower-case "x", decimal digits, each side in
 // range.
 std::optional<ScreenSize> ParseSize(const char* text) {
@@ -244,11 +249,8 @@ std::optional<ScreenSize> ParseSize(const char* text) {
     const std::string columnsText(text, cross);
     unsigned columns = 0;
     unsigned rows = 0;
-    if (!ParseDigits(columnsText.c_str(), kScreenColumns.most, columns) ||
-        !ParseDigits(cross + 1, kScreenRows.most, rows))
-        return std::nullopt;
-    if (columns < kScreenColumns.least || columns > kScreenColumns.most ||
-        rows < kScreenRows.least || rows > kScreenRows.most)
+    if (!ParseInRange(columnsText.c_str(), kScreenColumns, columns) ||
+        !ParseInRange(cross + 1, kScreenRows, rows))
         return std::nullopt;
     return ScreenSize{static_cast<int>(columns), static_cast<int>(rows)};
 }
@@ -293,9 +295,7 @@ class Reader {
                                    const char* what, const char* unit = "",
                                    std::size_t digits = std::string::npos) {
         unsigned number = 0;
-        if (std::strlen(value) <= digits && ParseDigits(value, range.most, number) &&
-            number >= range.least && number <= range.most)
-            return number;
+        if (std::strlen(value) <= digits && ParseInRange(value, range, number)) return number;
         Fail(name + " takes " + what + " from " + Spoken(range) + unit + ", not " + Quoted(value));
         return std::nullopt;
     }
