@@ -32,7 +32,8 @@ e2e_wait_for "Mod: 0"  # the missing record forced mode 0
 # hidden under the panel or cut by the wrap at column 80 for a moment).
 seen=0
 for ((i = 0; i < 20; ++i)); do
-    count=$(e2e_capture | grep -o Ahoj | wc -l)
+    # A screen without the whole word (cut by the wrap) counts 0, not as a failed grep.
+    count=$(e2e_capture | { grep -o Ahoj || :; } | wc -l)
     ((count <= 1)) || e2e_fail "$count messages on a screen that mode 0 clears"
     ((seen += count))
     sleep 0.05
