@@ -35,7 +35,7 @@ for ((i = 0; i < 20; ++i)); do
     # A screen without the whole word (cut by the wrap) counts 0, not as a failed grep.
     count=$(e2e_capture | { grep -o Ahoj || :; } | wc -l)
     ((count <= 1)) || e2e_fail "$count messages on a screen that mode 0 clears"
-    ((seen += count))
+    seen=$((seen + count))  # not ((...)), whose 0 would end the script under set -e
     sleep 0.05
 done
 ((seen > 0)) || e2e_fail "the message never showed"
