@@ -6,7 +6,7 @@
 _devuva() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local options='-m --mode -l --live -r --replay -n --no-record -x --cross -t --text -f --record
-        -d --delay -s --saver -k --keep-inside
+        -d --delay -T --trail -s --saver -k --keep-inside
         -C --colour --color -F --fill -c --cast --frames --size -h --help -V --version'
     case $prev in
         -m | --mode)
@@ -22,7 +22,7 @@ _devuva() {
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return 0
             ;;
-        -t | --text | -d | --delay | --frames | --size)
+        -t | --text | -d | --delay | -T | --trail | --frames | --size)
             COMPREPLY=()
             return 0
             ;;

@@ -47,6 +47,7 @@ std::string CastTitle(const RunSettings& settings, ScreenSize size) {
     if (settings.recordName != RunSettings{}.recordName)
         title += " -f " + ShellWord(settings.recordName);
     if (settings.delayMs != kFrameMs) title += " -d " + std::to_string(settings.delayMs);
+    if (settings.trail != 0) title += " -T " + std::to_string(settings.trail);
     if (settings.fill)
         title += " -F --size " + std::to_string(size.columns) + "x" + std::to_string(size.rows);
     return title;

@@ -42,6 +42,7 @@ struct Range {
 constexpr Range kModes{0, 3};
 constexpr Range kDelaysMs{10, 10000};
 constexpr Range kFrameCounts{1, 2147483647};
+constexpr Range kTrailFrames{1, 100000};
 constexpr Range kColours{0, 15};
 constexpr Range kScreenColumns{80, Screen::kMaxSide};
 constexpr Range kScreenRows{24, Screen::kMaxSide};
@@ -83,11 +84,16 @@ constexpr std::array kOptions = {
               "the record file; default \"{record}\" in the current directory", Synopsis::kOwn},
     OptionRow{'d', "delay", "MS", "the pause after each frame, {range} ms; default {default}",
               Synopsis::kOwn, nullptr, kDelaysMs, kFrameMs},
+    OptionRow{'T', "trail", "N",
+              "in modes 2 and 3, a cell of the item's text fades to a blank N frames after it "
+              "was written, {range}; without it the trail stays",
+              Synopsis::kOwn, nullptr, kTrailFrames},
     OptionRow{'s', "saver", nullptr,
               "any key ends the run at once, the record kept (exit status 0)", Synopsis::kOwn},
     OptionRow{'k', "keep-inside", nullptr,
-              "keep the item on the screen: a live run's text stays in columns 1 to 79 and rows "
-              "1 to 24 (with -F, left of the last column and above the last row), a message "
+              "keep the item in sight: on the screen, and never drawn black by the random "
+              "modes; a live run's text stays in columns 1 to 79 and rows 1 to 24 (with -F, left "
+              "of the last column and above the last row), a message "
               "drawn from its position without being shifted; not with -r",
               Synopsis::kOwn},
     OptionRow{'C', "colour", "N",
@@ -405,6 +411,12 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             settings.delayMs = static_cast<uint16_t>(*ms);
             return true;
         }
+        case 'T': {
+            const auto frames = Number(name, value, kTrailFrames, "a number of frames");
+            if (!frames) return false;
+            settings.trail = *frames;
+            return true;
+        }
         case 's':
             settings.saver = true;
             saverGiven_ = Spelling(option, longName);
@@ -456,11 +468,11 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
 // tells the whole story.
 constexpr std::pair<const char*, const char*> kKeys[] = {
     {"+ and -",
-     "a brighter or a darker colour, 0 to 15 (modes 1 and 2 draw a new one "
-     "every frame)"},
+     "the next or the previous of the PC's 16 colours (7 light grey, 8 dark grey, 15 "
+     "white); modes 1 and 2 draw a new one every frame"},
     {"0",
-     "asks whether to keep the record: \"a\" keeps it, any other key deletes it; with "
-     "-n, ends at once"},
+     "asks whether to keep the record: \"a\" keeps the record; any other key, \"y\" and "
+     "\"n\" too, deletes it; with -n, ends at once"},
     {"Ctrl-C", "ends at once, exit status 255"},
     {"any key", "with -s, ends the run at once, the record kept"},
 };

@@ -1,8 +1,9 @@
 // What the command line sets before the saver starts: the questions answered
 // in advance, the record's place, the pause after each frame, whether any
 // key ends the run, whether the item keeps inside the screen, the colour a
-// run starts in, whether the screen takes the terminal's size and whether a
-// live run keeps a record. The defaults are the program with no arguments.
+// run starts in, whether the screen takes the terminal's size, whether a
+// live run keeps a record and how long the item's trail stays. The defaults
+// are the program with no arguments.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,8 @@ struct RunSettings {
     // A live run with no record: no file is opened, written or deleted, and
     // "0" ends the run without the quit question.
     bool noRecord = false;
+    // The frames a cell of the item's text stays before it fades; 0 keeps it.
+    uint32_t trail = 0;
 };
 
 }  // namespace devuva

@@ -303,6 +303,22 @@ TEST(StartColour, ChangesOnlyTheColourTheRunStartsIn) {
     EXPECT_EQ(Parsed({}).startColour, 7);
 }
 
+// -T: the trail's length in frames, taken with every mode (modes 0 and 1
+// clear every frame, and the mode may be left to the question screen).
+TEST(Trail, IsTheNumberOfFramesGivenWithAnyMode) {
+    const struct {
+        std::vector<std::string> args;
+        uint32_t trail;
+    } cases[] = {{{}, 0},
+                 {{"-m0", "-T", "1"}, 1},
+                 {{"-m1", "--trail=100000"}, 100000},
+                 {{"-m2", "-T0600"}, 600},
+                 {{"-T", "5", "-m3", "-l", "-x"}, 5},
+                 {{"-r", "-T", "9", "-T", "7"}, 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Parsed(c.args).trail, c.trail) << testing::PrintToString(c.args);
+}
+
 // -f: every record operation uses the file given, wherever it is; the
 // current directory gets no record.
 TEST_F(SaverRun, RecordInAnotherDirectory) {

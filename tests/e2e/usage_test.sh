@@ -48,6 +48,11 @@ cases=(
     "-d|10001|'-d' takes a pause from 10 to 10000 ms, not '10001'"
     "-d|+100|'-d' takes a pause from 10 to 10000 ms, not '+100'"
     "-d| 100|'-d' takes a pause from 10 to 10000 ms, not ' 100'"
+    "-T|0|'-T' takes a number of frames from 1 to 100000, not '0'"
+    "--trail=100001|'--trail' takes a number of frames from 1 to 100000, not '100001'"
+    "-T|+600|'-T' takes a number of frames from 1 to 100000, not '+600'"
+    "-T|6e2|'-T' takes a number of frames from 1 to 100000, not '6e2'"
+    "-T|option '-T' needs a value"
     "-C|16|'-C' takes a colour from 0 to 15, not '16'"
     "--colour=+7|'--colour' takes a colour from 0 to 15, not '+7'"
     "--color| 7|'--color' takes a colour from 0 to 15, not ' 7'"
@@ -119,11 +124,11 @@ run -t "$(printf 'a%.0s' {1..123})€"
 # --help lists every option; -h and -V answer as soon as they are read.
 run --help
 [[ $status == 0 && -z $err ]] || fail "--help: status $status, $err"
-[[ $(head -2 <<<"$out") == "Usage: devuva [-m N] [-l | -r | -n] [-x | -t TEXT] [-f FILE] [-d MS] [-s] [-k]
-              [-C N] [-F] [-c FILE [--frames N] [--size COLSxROWS]]" ]] ||
+[[ $(head -2 <<<"$out") == "Usage: devuva [-m N] [-l | -r | -n] [-x | -t TEXT] [-f FILE] [-d MS] [-T N]
+              [-s] [-k] [-C N] [-F] [-c FILE [--frames N] [--size COLSxROWS]]" ]] ||
     fail "--help synopsis: $(head -2 <<<"$out")"
 for option in -m,--mode -l,--live -r,--replay -n,--no-record -x,--cross -t,--text -f,--record -d,--delay \
-    -s,--saver -k,--keep-inside -C,--colour -F,--fill -c,--cast -h,--help -V,--version; do
+    -T,--trail -s,--saver -k,--keep-inside -C,--colour -F,--fill -c,--cast -h,--help -V,--version; do
     grep -qE "^  ${option%,*}, ${option#*,}( |$)" <<<"$out" || fail "--help does not list $option"
 done
 grep -qE "^      --frames N " <<<"$out" || fail "--help does not list --frames"
