@@ -1,0 +1,4 @@
+// The record owns the text file.
+#include "file/text_file.h"
+
+TextFile file;
