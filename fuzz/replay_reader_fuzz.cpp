@@ -13,8 +13,8 @@
 #include "console/console.h"
 #include "control/saver.h"
 #include "fuzz_check.h"
-#include "record/check_sites.h"
 #include "record/record.h"
+#include "record/record_file.h"
 #include "support/scripted_device.h"
 
 namespace {

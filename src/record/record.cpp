@@ -4,12 +4,10 @@
 #include "record/record.h"
 
 #include <charconv>
+#include <utility>
 
-#include "runtime/io_error.h"
-
-#include "record/check_sites.h"
-#include "record/record_check.h"
 #include "record/record_file.h"
+#include "runtime/io_error.h"
 
 namespace devuva {
 
@@ -26,17 +24,32 @@ void WriteLine(TextFile& file, uint8_t value) {
 
 }  // namespace
 
+TextFile& RecordFileOf(Record& record) {
+    return record.recordFile;
+}
+
+const TextFile& RecordFileOf(const Record& record) {
+    return record.recordFile;
+}
+
+void CheckRecord(Record& record, CheckSite site) {
+    TextFile& file = RecordFileOf(record);
+    if (file.Result() == 0) return;
+    std::string complaint = file.Complaint();
+    FailIo(file.TakeResult(), site, std::move(complaint));
+}
+
 void BindRecord(Record& record, std::string_view name) {
-    RecordFile::Of(record).Bind(name);
+    RecordFileOf(record).Bind(name);
 }
 
 void CreateRecord(Record& record) {
-    RecordFile::Of(record).Create();
+    RecordFileOf(record).Create();
     CheckRecord(record, check_sites::kCreateRecord);
 }
 
 uint16_t TryOpenRecord(Record& record, std::string* reason) {
-    TextFile& file = RecordFile::Of(record);
+    TextFile& file = RecordFileOf(record);
     file.OpenForReading();
     if (reason != nullptr) *reason = file.Reason();
     return file.TakeResult();
@@ -50,29 +63,29 @@ uint16_t ProbeRecord(Record& record, std::string_view name, std::string& reason)
 }
 
 void OpenRecord(Record& record) {
-    RecordFile::Of(record).OpenForReading();
+    RecordFileOf(record).OpenForReading();
     CheckRecord(record, check_sites::kOpenRecord);
 }
 
 void AppendPosition(Record& record, uint8_t column, uint8_t row) {
-    TextFile& file = RecordFile::Of(record);
+    TextFile& file = RecordFileOf(record);
     WriteLine(file, column);
     WriteLine(file, row);
     CheckRecord(record, check_sites::kAppendPosition);
 }
 
 void CloseRecord(Record& record) {
-    RecordFile::Of(record).Close();
+    RecordFileOf(record).Close();
     CheckRecord(record, check_sites::kCloseRecord);
 }
 
 void DeleteRecord(Record& record) {
-    RecordFile::Of(record).Erase();
+    RecordFileOf(record).Erase();
     CheckRecord(record, check_sites::kDeleteRecord);
 }
 
 std::string InUseNotice(const Record& record) {
-    const TextFile& file = RecordFile::Of(record);
+    const TextFile& file = RecordFileOf(record);
     const char* what = file.LockedElsewhere() ? "this run was not recorded"
                        : file.KeptInUse()     ? "it was kept"
                                               : nullptr;

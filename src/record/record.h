@@ -34,7 +34,10 @@ class Record {
     void UseFileSystem(FileSystem& fileSystem) { recordFile.UseFileSystem(fileSystem); }
 
   private:
-    friend struct RecordFile;
+    // The record room's own operations reach the file through these
+    // (record/record_file.h).
+    friend TextFile& RecordFileOf(Record& record);
+    friend const TextFile& RecordFileOf(const Record& record);
     TextFile recordFile;
 };
 

@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <span>
 
-#include "record/check_sites.h"
 #include "record/plain_lines.h"
 #include "record/reading_steps.h"
 #include "record/record.h"
-#include "record/record_check.h"
 #include "record/record_file.h"
 
 namespace devuva {
@@ -38,7 +36,7 @@ uint32_t SkipPlainLines(TextFile& file) {
 
 void CountRecordLines(Record& record, ReplayProgress& progress) {
     OpenRecord(record);
-    TextFile& file = RecordFile::Of(record);
+    TextFile& file = RecordFileOf(record);
     // The record is replayed as it stands now: what a live run beside the
     // replay appends meanwhile is neither counted nor read.
     file.KeepOpenedSize();
@@ -58,7 +56,7 @@ void CountRecordLines(Record& record, ReplayProgress& progress) {
 }
 
 void ReadPosition(Record& record, Item& item, ReplayProgress& progress) {
-    TextFile& file = RecordFile::Of(record);
+    TextFile& file = RecordFileOf(record);
     item.posX = static_cast<uint8_t>(ReadNumber(file));
     SkipLine(file);
     CheckRecord(record, check_sites::kReadColumn);
@@ -69,7 +67,7 @@ void ReadPosition(Record& record, Item& item, ReplayProgress& progress) {
 }
 
 bool RecordAtEnd(Record& record) {
-    const bool atEnd = AtEnd(RecordFile::Of(record));
+    const bool atEnd = AtEnd(RecordFileOf(record));
     CheckRecord(record, check_sites::kRecordAtEnd);
     return atEnd;
 }

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "record/check_sites.h"
+#include "record/record_file.h"
 #include "support/pass_through_files.h"
 #include "support/saver_run.h"
 

@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "record/check_sites.h"
 #include "record/reading_steps.h"
 #include "record/record.h"
+#include "record/record_file.h"
 #include "record/replay_reader.h"
 #include "runtime/ending.h"
 #include "support/pass_through_files.h"

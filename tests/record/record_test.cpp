@@ -12,7 +12,7 @@
 #include <regex>
 #include <string>
 
-#include "record/check_sites.h"
+#include "record/record_file.h"
 #include "runtime/ending.h"
 #include "runtime/io_error.h"
 #include "support/pass_through_files.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "record/check_sites.h"
 #include "record/record.h"
+#include "record/record_file.h"
 #include "runtime/ending.h"
 #include "runtime/io_error.h"
 #include "support/temp_dir.h"
