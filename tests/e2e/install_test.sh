@@ -94,6 +94,11 @@ done
 for option in $help_options; do
     grep -qE -- "(^|[^A-Za-z-])$option([^A-Za-z-]|\$)" <<<"$text" || fail "the page does not name $option"
 done
+# And in the README, which a user reads first.
+for option in $help_options; do
+    grep -qE -- "(^|[^A-Za-z-])$option([^A-Za-z-]|\$)" "$source/README.md" ||
+        fail "README.md does not name $option"
+done
 
 # At any width no literal name is broken over two lines at a hyphen, neither
 # a hyphen of its own nor one that hyphenation put in: each line that ends in
