@@ -27,8 +27,10 @@ build: configure
 program: configure
 	cmake --build "$(BUILD)" -j $(JOBS) --target devuva
 
+# make's status, not the program's: 2 whenever the program's was not 0 (./run
+# passes the program's own through).
 run: program
-	"./$(BUILD)/devuva"
+	"$(BUILD)/devuva"
 
 # Stops before building when the configured build dir ($1) found the tests' packages missing.
 tests_present = @missing=$$(cat "$(1)/tests_missing" 2>/dev/null); if [ -n "$$missing" ]; then \
