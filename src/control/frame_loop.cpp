@@ -80,6 +80,82 @@ void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key,
     }
 }
 
+// The item written at its position and the panel over it, as every frame draws
+// them; recordTo, where a live run keeps a record, takes the position between
+// the cursor's move and the text.
+void DrawItem(SaverState& state, Record* recordTo, Console& console) {
+    const Item& item = state.item;
+    // Off the screen the move is ignored and the item goes where the cursor
+    // stands; the record keeps the position as it was.
+    console.MoveCursor(item.posX, item.posY);
+    if (recordTo != nullptr) AppendPosition(*recordTo, item.posX, item.posY);
+    console.WriteText(state.shownText.View());
+    DrawStatus(state, state.banner, console);
+}
+
+// Where a live frame draws the item. A message is centred on the position by
+// moving the position itself, every frame, so a message drifts left by half
+// its length a frame. Kept inside, the position is where the text starts, and
+// a screen made smaller since the last step may have left it outside the
+// field: it goes to the field's nearest cell (elsewhere this changes nothing,
+// as every step stays inside).
+void PlaceItem(SaverState& state, ScreenSize screen, bool keepInside) {
+    Item& item = state.item;
+    if (keepInside) {
+        PutInField(item, FieldFor(state.shownText.length, screen));
+    } else if (ItemIsMessage(state)) {
+        const long double half = static_cast<long double>(state.shownText.length) / 2.0L;
+        item.posX = static_cast<uint8_t>(item.posX - RoundNearest(half));
+    }
+}
+
+// The step to the next frame's position, with the border rules or the field's.
+void StepItem(SaverState& state, Random& random, ScreenSize screen, bool keepInside) {
+    Item& item = state.item;
+    if (keepInside) {
+        KeepInField(item, random, FieldFor(state.shownText.length, screen));
+        StepOnce(item);
+    } else {
+        StepOnce(item);
+        KeepInside(item, random, screen);
+    }
+}
+
+// A live frame: the item placed, drawn with its position appended to the
+// record where the run keeps one, then stepped on.
+void LiveFrame(SaverState& state, Record& record, Console& console, Random& random,
+               const RunSettings& settings) {
+    PlaceItem(state, console.screen().Size(), settings.keepInside);
+    DrawItem(state, settings.noRecord ? nullptr : &record, console);
+    StepItem(state, random, console.screen().Size(), settings.keepInside);
+}
+
+// A replay frame: the item at the record's next position, drawn, and the
+// replay's end once the record is used up.
+void ReplayFrame(SaverState& state, Record& record, Console& console) {
+    ReadPosition(record, state.item, state.progress);
+    CountReplayedFrame(state.banner);
+    DrawItem(state, nullptr, console);
+    if (RecordAtEnd(record)) EndReplay(record, console);
+}
+
+// The end of every frame: a key taken and acted on, then the pause. Under -s
+// any key ends the run at once, one that comes in the pause too.
+void TakeKeyAndPause(SaverState& state, Record& record, Console& console,
+                     const RunSettings& settings) {
+    const bool recorded = !settings.noRecord;
+    if (console.KeyWaiting()) {
+        if (settings.saver) EndAtAnyKey(record, console, recorded);
+        HandleKey(state, record, console, console.GetKey(), recorded);
+    }
+    if (settings.saver) {
+        console.PauseMsUntilKey(settings.delayMs);
+        if (console.KeyWaiting()) EndAtAnyKey(record, console, recorded);
+    } else {
+        console.PauseMs(settings.delayMs);
+    }
+}
+
 }  // namespace
 
 void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
@@ -108,51 +184,13 @@ void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
 
 void RunFrame(SaverState& state, Record& record, Console& console, Random& random,
               const RunSettings& settings) {
-    Item& item = state.item;
     ApplyColourMode(state.colouring, console, random);
-    // A message is centred on the position by moving the position itself, every
-    // frame, so a message drifts left by half its length a frame. Kept inside,
-    // the position is where the text starts.
-    if (!state.replaying && ItemIsMessage(state) && !settings.keepInside) {
-        const long double half = static_cast<long double>(state.shownText.length) / 2.0L;
-        item.posX = static_cast<uint8_t>(item.posX - RoundNearest(half));
-    }
-    // A screen made smaller since the last step may have left the position
-    // outside the field; it goes to the field's nearest cell before it is
-    // drawn (elsewhere this changes nothing, as every step stays inside).
-    if (!state.replaying && settings.keepInside)
-        PutInField(item, FieldFor(state.shownText.length, console.screen().Size()));
     if (state.replaying) {
-        ReadPosition(record, item, state.progress);
-        CountReplayedFrame(state.banner);
-    }
-    // Off the screen the move is ignored and the item goes where the cursor
-    // stands; the record keeps the position as it was.
-    console.MoveCursor(item.posX, item.posY);
-    if (!state.replaying && !settings.noRecord) AppendPosition(record, item.posX, item.posY);
-    console.WriteText(state.shownText.View());
-    DrawStatus(state, state.banner, console);
-    if (!state.replaying && settings.keepInside) {
-        KeepInField(item, random, FieldFor(state.shownText.length, console.screen().Size()));
-        StepOnce(item);
-    } else if (!state.replaying) {
-        StepOnce(item);
-        KeepInside(item, random, console.screen().Size());
-    } else if (RecordAtEnd(record)) {
-        EndReplay(record, console);
-    }
-    const bool recorded = !settings.noRecord;
-    if (console.KeyWaiting()) {
-        if (settings.saver) EndAtAnyKey(record, console, recorded);
-        HandleKey(state, record, console, console.GetKey(), recorded);
-    }
-    if (settings.saver) {
-        // Any key ends the run at once: the pause is over when it comes.
-        console.PauseMsUntilKey(settings.delayMs);
-        if (console.KeyWaiting()) EndAtAnyKey(record, console, recorded);
+        ReplayFrame(state, record, console);
     } else {
-        console.PauseMs(settings.delayMs);
+        LiveFrame(state, record, console, random, settings);
     }
+    TakeKeyAndPause(state, record, console, settings);
 }
 
 void RunFrameLoop(SaverState& state, Record& record, Console& console, Random& random,

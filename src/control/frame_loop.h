@@ -14,9 +14,11 @@ namespace devuva {
 
 // The colour handling at the start of every frame, by colourMode.
 void ApplyColourMode(Colouring& colouring, Console& console, Random& random);
-// One frame, the stepIndex-th of its run: the colour mode, the position
-// appended to the record or read from it, the item and the panel drawn, the
-// step, a key taken and acted on, and the pause.
+// One frame, the stepIndex-th of its run: the colour mode; then a live frame
+// (the item placed, its position appended to the record, the item and the
+// panel drawn, the step) or a replay frame (the position read from the record,
+// the item, the panel and the indicator drawn); then a key taken and acted on,
+// and the pause.
 void RunFrame(SaverState& state, Record& record, Console& console, Random& random,
               const RunSettings& settings = {});
 [[noreturn]] void RunFrameLoop(SaverState& state, Record& record, Console& console, Random& random,

@@ -28,8 +28,10 @@ class EdgesWatched {
     EdgePieces edges_;
 };
 
-[[noreturn]] void StartAndRun(SaverState& state, Record& record, Console& console, Random& random,
-                              const RunSettings& settings) {
+// Start-up, up to the first frame: the screen fitted, the questions answered,
+// the record created or counted, the seed drawn and the item's first place.
+void StartUp(SaverState& state, Record& record, Console& console, Random& random,
+             const RunSettings& settings) {
     console.FitScreen();
     state.banner.blinkCount = 0;
     state.replaying = false;
@@ -42,37 +44,35 @@ class EdgesWatched {
         PutInField(state.item, FieldFor(state.shownText.length, console.screen().Size()));
     state.colouring.colour = settings.startColour;
     if (state.replaying) CountRecordLines(record, state.progress);
-    const EdgesWatched edges(console.screen(), state.replaying);
-    RunFrameLoop(state, record, console, random, settings);
 }
 
-ProgramEnd RunToItsEnd(SaverState& state, Record& record, Console& console, Random& random,
-                       const RunSettings& settings) {
-    try {
-        StartAndRun(state, record, console, random, settings);
-    } catch (const Ending& ending) {
-        switch (ending.cause) {
-            case Ending::Cause::kBreakTyped:
-            case Ending::Cause::kBreakRaised:
-            case Ending::Cause::kSignal:
-            case Ending::Cause::kTerminalGone:
-                record.SaveBuffered();
-                break;
-            case Ending::Cause::kFatalIo:
-                record.Abandon();
-                break;
-            case Ending::Cause::kNormal:
-                break;
-        }
-        return Conclude(ending);
-    } catch (const RunShown&) {
-        try {
-            if (!settings.noRecord) CloseRecord(record);
-        } catch (const Ending& ending) {
-            return Conclude(ending);
-        }
-        return Conclude(Ending::Normal(0));
+// What an ending does with the record's appended bytes: written out where the
+// run was broken off, lost after a fatal I/O error.
+ProgramEnd EndRun(const Ending& ending, Record& record) {
+    switch (ending.cause) {
+        case Ending::Cause::kBreakTyped:
+        case Ending::Cause::kBreakRaised:
+        case Ending::Cause::kSignal:
+        case Ending::Cause::kTerminalGone:
+            record.SaveBuffered();
+            break;
+        case Ending::Cause::kFatalIo:
+            record.Abandon();
+            break;
+        case Ending::Cause::kNormal:
+            break;
     }
+    return Conclude(ending);
+}
+
+// A run shown to its last frame: the record, where it keeps one, closed.
+ProgramEnd EndShownRun(Record& record, const RunSettings& settings) {
+    try {
+        if (!settings.noRecord) CloseRecord(record);
+    } catch (const Ending& ending) {
+        return Conclude(ending);
+    }
+    return Conclude(Ending::Normal(0));
 }
 
 }  // namespace
@@ -80,7 +80,16 @@ ProgramEnd RunToItsEnd(SaverState& state, Record& record, Console& console, Rand
 ProgramEnd RunSaver(SaverState& state, Record& record, Console& console, Random& random,
                     const RunSettings& settings) {
     const WatchedReads watch(record, console);
-    ProgramEnd end = RunToItsEnd(state, record, console, random, settings);
+    ProgramEnd end;
+    try {
+        StartUp(state, record, console, random, settings);
+        const EdgesWatched edges(console.screen(), state.replaying);
+        RunFrameLoop(state, record, console, random, settings);
+    } catch (const Ending& ending) {
+        end = EndRun(ending, record);
+    } catch (const RunShown&) {
+        end = EndShownRun(record, settings);
+    }
     end.complaint += InUseNotice(record);
     return end;
 }
