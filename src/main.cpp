@@ -69,7 +69,8 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
     if (const uint16_t error = cast.Start(request.file, {.width = request.size.columns,
                                                          .height = request.size.rows,
                                                          .term = devuva::CastDevice::kTerm,
-                                                         .title = title}))
+                                                         .title = title,
+                                                         .theme = devuva::CastDevice::kTheme}))
         return cannotWrite(cast, error);
     devuva::ProgramEnd end;
     try {

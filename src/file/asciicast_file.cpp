@@ -102,7 +102,17 @@ uint16_t AsciicastFile::Start(const std::string& path, const Header& header) {
     AppendJsonString(out_, header.title);
     out_ += ", \"env\": {\"TERM\": ";
     AppendJsonString(out_, header.term);
-    out_ += "}}\n";
+    out_ += '}';
+    if (!header.theme.palette.empty()) {
+        out_ += ", \"theme\": {\"fg\": ";
+        AppendJsonString(out_, header.theme.foreground);
+        out_ += ", \"bg\": ";
+        AppendJsonString(out_, header.theme.background);
+        out_ += ", \"palette\": ";
+        AppendJsonString(out_, header.theme.palette);
+        out_ += '}';
+    }
+    out_ += "}\n";
     return error_;
 }
 

@@ -24,11 +24,20 @@ std::string FormatSeconds(uint64_t ms);
 
 class AsciicastFile {
   public:
+    // The colours a player draws the output in: the default foreground and
+    // background, and the 16 colours of the terminal's indices 0 to 15 as
+    // "#RRGGBB" joined by ':'. None when the palette is empty.
+    struct Theme {
+        std::string_view foreground;
+        std::string_view background;
+        std::string_view palette;
+    };
     struct Header {
         int width = 80;
         int height = 25;
         std::string_view term;   // the terminal the output was written for
         std::string_view title;  // UTF-8
+        Theme theme = {};
     };
 
     AsciicastFile() = default;

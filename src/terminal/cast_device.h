@@ -29,6 +29,16 @@ namespace devuva {
 class CastDevice : public Device {
   public:
     static constexpr char kTerm[] = "xterm-256color";
+    // The PC's 16 text colours, in the order of the terminal's colour indices
+    // the frame writer sends them as (the PC's blue, 1, is the terminal's 4),
+    // on the screen's light grey and black: a player that honours the theme
+    // shows the run in the colours it had on the PC.
+    static constexpr AsciicastFile::Theme kTheme{
+        .foreground = "#AAAAAA",
+        .background = "#000000",
+        .palette =
+            "#000000:#AA0000:#00AA00:#AA5500:#0000AA:#AA00AA:#00AAAA:#AAAAAA:"
+            "#555555:#FF5555:#55FF55:#FFFF55:#5555FF:#FF55FF:#55FFFF:#FFFFFF"};
 
     // frames: how many frames the run shows; 0 for a run that ends by
     // waiting for a key; size: the screen's and the cast terminal's. Throws

@@ -71,7 +71,10 @@ import json, sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 header = json.loads(lines[0])
 want = {"version": 2, "width": 80, "height": 25, "title": "devuva -m 3 -r -x -d 20",
-        "env": {"TERM": "xterm-256color"}}
+        "env": {"TERM": "xterm-256color"},
+        "theme": {"fg": "#AAAAAA", "bg": "#000000", "palette":
+                  "#000000:#AA0000:#00AA00:#AA5500:#0000AA:#AA00AA:#00AAAA:#AAAAAA:"
+                  "#555555:#FF5555:#55FF55:#FFFF55:#5555FF:#FF55FF:#55FFFF:#FFFFFF"}}
 assert header == want, header
 events = [json.loads(line) for line in lines[1:]]
 assert len(events) == int(sys.argv[2]), len(events)
