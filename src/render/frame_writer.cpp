@@ -258,6 +258,14 @@ void FrameWriter::Resize(TerminalSize size) {
     Invalidate();
 }
 
+std::string_view FrameWriter::CursorMove() {
+    out_.clear();
+    if (!place_.fits || cursorRow_ < 1 || cursorRow_ > place_.rows || cursorColumn_ < 1)
+        return out_;
+    Append(Cup(std::min(cursorColumn_, screen_.columns) - 1, cursorRow_ - 1));
+    return out_;
+}
+
 // Around the screen the terminal keeps its own colours.
 void FrameWriter::StartWhole() {
     Append(caps_.sgr0);

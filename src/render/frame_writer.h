@@ -42,6 +42,10 @@ class FrameWriter {
     void Invalidate();
     // The terminal's new size; the next frame draws whole.
     void Resize(TerminalSize size);
+    // The move that takes the terminal's cursor to where the screen's cursor
+    // stood in the last frame, on the terminal; empty when no frame placed
+    // the screen or that row is not shown. Valid until the next call.
+    std::string_view CursorMove();
 
   private:
     // The cells' cursor strings: a slot for every cell of the 80x25 screen.

@@ -2,11 +2,16 @@
 
 namespace devuva {
 
-std::string TerminalCapabilities::GiveBack() const {
+std::string TerminalCapabilities::GiveBack(std::string_view cursorAt) const {
     std::string bytes;
-    for (const TerminalString* seq : {&sgr0, &origPair, &cnorm, &clear})
-        bytes.append(seq->View());
-    bytes.append(leaveScreen);
+    bytes.append(sgr0.View());
+    bytes.append(origPair.View());
+    if (!HasAlternateScreen()) bytes.append(cursorAt);
+    bytes.append(cnorm.View());
+    if (HasAlternateScreen()) {
+        bytes.append(clear.View());
+        bytes.append(leaveScreen);
+    }
     return bytes;
 }
 

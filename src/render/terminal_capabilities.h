@@ -60,7 +60,7 @@ struct TerminalCapabilities {
     TerminalString sgr0, origPair, clear, home, carriageReturn, cuf1, cub1, bold, blink, reverse,
         civis, cnorm, bell, clearLine;
     // The alternate screen, entered and left; both empty on a terminal
-    // without one.
+    // without one (or without a way to leave it).
     std::string enterScreen, leaveScreen;
     std::array<TerminalString, 16> setForeground{};
     std::array<TerminalString, 16> setBackground{};
@@ -73,10 +73,14 @@ struct TerminalCapabilities {
     // column for cup), padding removed; given by whoever read the entry.
     TerminalString (*fillIn)(const char* pattern, int first, int second) = nullptr;
 
+    bool HasAlternateScreen() const { return !leaveScreen.empty(); }
     // What gives the terminal back as every ending leaves it: attributes
-    // reset to the terminal's own colours, the cursor shown, the screen
-    // cleared, and the alternate screen left where there is one.
-    std::string GiveBack() const;
+    // reset to the terminal's own colours and the cursor shown; then, with
+    // an alternate screen, the screen cleared and the alternate screen left;
+    // without one, the screen kept as the program left it and the cursor
+    // put where cursorAt moves it (the console's cursor), so whatever comes
+    // next is written there.
+    std::string GiveBack(std::string_view cursorAt = {}) const;
 
     // The string of a template with its parameters; empty for a missing
     // template.

@@ -134,8 +134,15 @@ TerminalCapabilities ReadEntry(bool utf8) {
     };
     for (const auto& [seq, name] : strings)
         Store(*seq, Capability(name));
+    // Only what can be undone is set: the alternate screen where it can be
+    // left, a hidden cursor where it can be shown again.
     caps.enterScreen = Unpadded("smcup");
     caps.leaveScreen = Unpadded("rmcup");
+    if (caps.enterScreen.empty() || caps.leaveScreen.empty()) {
+        caps.enterScreen.clear();
+        caps.leaveScreen.clear();
+    }
+    if (caps.cnorm.Empty()) caps.civis = {};
     caps.cup = Template("cup");
     caps.hpa = Template("hpa");
     caps.cuf = Template("cuf");

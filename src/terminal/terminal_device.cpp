@@ -178,7 +178,7 @@ void TerminalDevice::ActOnSignals(Screen* screen, Keyboard& keyboard) {
     const SignalsToAct act = toAct_;
     toAct_ = {};
     if (act.stop) {
-        session_.Leave();
+        session_.Leave(writer_.CursorMove());
         SignalPipe::StopProcess();
         session_.Resume();
     } else if (act.resume) {

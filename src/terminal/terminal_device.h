@@ -39,6 +39,12 @@ class TerminalDevice : public Device {
     // Destroying the device puts the terminal back. fill: the screen takes
     // the terminal's size.
     explicit TerminalDevice(bool fill = false);
+    // Without an alternate screen the terminal is left with its cursor where
+    // the console's stands, so a "^C" or a report after it is written there.
+    ~TerminalDevice() override { session_.Restore(writer_.CursorMove()); }
+    // Whether the terminal keeps the screen the program left (it has no
+    // alternate screen to leave): a "^C" the console wrote stays in sight.
+    bool KeepsTheScreen() const { return !session_.Capabilities().HasAlternateScreen(); }
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 

@@ -39,18 +39,18 @@ void TerminalSession::Take() {
     taken_ = true;
 }
 
-void TerminalSession::Leave() {
+void TerminalSession::Leave(std::string_view cursorAt) {
     if (!taken_) return;
     taken_ = false;
-    SendWithinASecond(caps_.GiveBack());
+    SendWithinASecond(caps_.GiveBack(cursorAt));
     if (haveOriginal_) tcsetattr(STDIN_FILENO, TCSANOW, &original_);
 }
 
-void TerminalSession::Restore() {
+void TerminalSession::Restore(std::string_view cursorAt) {
     if (!taken_) return;
     // Keys typed at the saver are not the shell's.
     tcflush(STDIN_FILENO, TCIFLUSH);
-    Leave();
+    Leave(cursorAt);
 }
 
 void TerminalSession::SetProgramModes() {

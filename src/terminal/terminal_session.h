@@ -3,9 +3,10 @@
 // before anything is changed, a terminal it cannot draw on) and takes the
 // terminal over: the program's input modes and the alternate screen where
 // there is one. Destroying it gives the terminal back, so every ending, an
-// escaping exception included, leaves it the same way: the screen cleared in
-// the terminal's own colours, the cursor shown, the alternate screen left,
-// the modes as they were and the keys the program did not take discarded.
+// escaping exception included, leaves it the same way: the terminal's own
+// colours, the cursor shown, the modes as they were and the keys the program
+// did not take discarded; with an alternate screen the screen cleared and
+// the alternate screen left, without one the screen as the program left it.
 #pragma once
 
 #include <termios.h>
@@ -33,14 +34,16 @@ class TerminalSession {
     // The terminal for output, written without ever blocking.
     const TerminalOutput& Output() const { return output_; }
     // Hands the terminal back for a while (suspend): its own modes and screen.
-    // The frame writer must draw whole afterwards.
-    void Leave();
+    // The frame writer must draw whole afterwards. cursorAt: the move to the
+    // console's cursor, where a terminal without an alternate screen is left.
+    void Leave(std::string_view cursorAt = {});
     // Takes it over again after Leave, or after being stopped and continued
     // (whoever ran meanwhile may have changed the modes); the frame writer
     // must draw whole.
     void Resume() { Take(); }
-    // Puts the terminal back for good. Safe to call more than once.
-    void Restore();
+    // Puts the terminal back for good, as Leave does. Safe to call more than
+    // once.
+    void Restore(std::string_view cursorAt = {});
 
   private:
     void Take();

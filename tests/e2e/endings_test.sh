@@ -1,7 +1,9 @@
-# Every ending leaves the terminal as the normal end does, also where there is
-# no alternate screen to leave (TERM=linux): the screen cleared, the cursor
-# shown, the modes as they were, then the ending's own line. Keys typed while
-# the program could not read them are not left for the shell.
+# Every ending leaves the terminal as the normal end does: the cursor shown,
+# the modes as they were, the terminal's own colours, then the ending's own
+# line. Keys typed while the program could not read them are not left for the
+# shell. Where there is no alternate screen to leave (TERM=linux) the screen
+# stays as the program left it: the last frame, with a break's "^C" and line
+# end at the console's cursor, as the old console had them.
 source "$(dirname "$0")/lib.sh"
 
 # The pane after an ending: its first rows as given, then blank to row 25.
@@ -20,11 +22,37 @@ expect_screen() {
     done
 }
 
-# ending NAME STATUS ACTION [ROW ...]: a live run of TERM=linux ended by
-# ACTION (a function), with the rows the screen then starts with.
+# The pane after an ending that keeps the last frame: the panel still in its
+# corner and the cursor at the console's: behind the "X" the break cut short,
+# with "^C" there and the cursor at the start of the next row, or, for a
+# signal taken in the pause, behind the panel, nothing written.
+expect_last_frame() {
+    local what=$1 caret=$2 x y pane before
+    pane=$(e2e_capture)
+    # The item goes over one of the panel's rows at most.
+    [[ $pane == *"Poz: "* || $pane == *"Clr: "* ]] || e2e_fail "$what: the panel is gone"
+    x=$(e2e_flag cursor_x)
+    y=$(e2e_flag cursor_y)
+    if [[ $caret == yes ]]; then
+        [[ $(grep -o '\^C' <<<"$pane" | wc -l) == 1 ]] || e2e_fail "$what: not one ^C"
+        ((x == 0)) || e2e_fail "$what: the cursor is not at the start of a row"
+        before=$(e2e_row "$y")
+        [[ $before == *"X^C"* ]] || e2e_fail "$what: the ^C is not behind the item: '$before'"
+    else
+        [[ $pane != *"^C"* ]] || e2e_fail "$what: a ^C was written"
+        # The panel's direction, drawn last, leaves the console's cursor
+        # behind its digit.
+        before=$(e2e_row 1)
+        ((y == 0)) && [[ $before =~ Mod:\ 3\ \([0-9]\)$ && ${before:x-1:2} =~ ^[0-9]\)$ ]] ||
+            e2e_fail "$what: the cursor ($x,$y) is not behind the direction"
+    fi
+}
+
+# ending NAME STATUS ACTION CHECK [ARG ...]: a live run of TERM=linux ended by
+# ACTION (a function), then CHECK run with NAME and the ARGs on the pane.
 ending() {
-    local name=$1 status=$2 action=$3
-    shift 3
+    local name=$1 status=$2 action=$3 check=$4
+    shift 4
     e2e_start linux
     e2e_start_live_run
     sleep 0.2
@@ -32,7 +60,7 @@ ending() {
     e2e_wait_exit
     e2e_expect_status "$status"
     e2e_expect_sane
-    expect_screen "$name" "$@"
+    "$check" "$name" "$@"
     echo "  $name: as the normal end"
 }
 
@@ -51,14 +79,18 @@ term_while_stopped() {
     e2e_continue
 }
 
-ending "normal end" 0 quit
-ending "Ctrl-C" 255 typed_break '\^C'
-ending SIGTERM 143 term
-ending SIGHUP 129 hangup
-ending SIGINT 255 raised_break
-ending "SIGTERM while stopped" 143 term_while_stopped
+# The quit question clears the screen itself.
+ending "normal end" 0 quit expect_screen
+ending "Ctrl-C" 255 typed_break expect_last_frame yes
+ending SIGTERM 143 term expect_last_frame no
+ending SIGHUP 129 hangup expect_last_frame no
+ending SIGINT 255 raised_break expect_last_frame no
+# Ended as it is continued, before it draws again: the screen as the shell
+# left it meanwhile (cleared, the keys typed echoed), not cleared again.
+ending "SIGTERM while stopped" 143 term_while_stopped expect_screen "echo typed at the saver"
 
-# The fatal error report: the record cannot be created, a directory has its name.
+# The fatal error report: the record cannot be created, a directory has its
+# name. The report comes at the console's cursor, below the questions.
 rm -f "$E2E_DIR/work/Devuva.pos"
 mkdir "$E2E_DIR/work/Devuva.pos"
 e2e_start linux
@@ -66,5 +98,8 @@ e2e_answer 3 " " 0
 e2e_wait_exit
 e2e_expect_status 5
 e2e_expect_sane
-expect_screen "fatal error" 'Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.' "devuva: .*"
+# The report wraps at the pane's edge: read as one line.
+e2e_capture | tr -d '\n' |
+    grep -Eq "zpravu'\) > Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.devuva: cannot create" ||
+    e2e_fail "fatal error: the report is not behind the last question"
 echo "PASS $E2E_NAME"

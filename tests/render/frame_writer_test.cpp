@@ -273,6 +273,38 @@ TEST(FrameWriter, EightColoursShowBrightAsBoldAndResetToLeaveIt) {
               Cap("sgr0") + Cap("op") + Cap("cnorm") + Cap("clear") + Cap("rmcup"));
 }
 
+// Given back, a terminal with an alternate screen is cleared and leaves it;
+// one without keeps the screen as the program left it, the cursor shown where
+// the console's stood in the last frame (the screen's place added), so that
+// what is written next goes there.
+TEST(FrameWriter, GivingBackClearsOnlyTheAlternateScreen) {
+    struct Case {
+        const char* term;
+        TerminalSize size;
+        bool alternate;
+        int onColumn = 0;  // the terminal's cell of the console's cursor
+        int onRow = 0;
+    };
+    const Case cases[] = {
+        {.term = "xterm-256color", .size = {80, 25}, .alternate = true},
+        {.term = "linux", .size = {80, 25}, .alternate = false, .onColumn = 30, .onRow = 12},
+        {.term = "linux", .size = {100, 30}, .alternate = false, .onColumn = 40, .onRow = 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.size.columns));
+        WriterOn writer(c.term, true, c.size);
+        Screen screen;
+        PutAt(screen, 5, 3, 0x1E, "AB");
+        screen.MoveCursor(30, 12);
+        writer.Frame(screen, false);
+        const std::string given = writer.Capabilities().GiveBack(writer->CursorMove());
+        const std::string reset = Cap("sgr0") + Cap("op");
+        EXPECT_EQ(given, c.alternate ? reset + Cap("cnorm") + Cap("clear") + Cap("rmcup")
+                                     : reset + Cup(c.onColumn, c.onRow) + Cap("cnorm"));
+        EXPECT_EQ(writer.Capabilities().enterScreen.empty(), !c.alternate);
+    }
+}
+
 TEST(FrameWriter, OutsideUtf8CodesAreTheirAsciiLookAlikes) {
     WriterOn writer("xterm-256color", false);
     Screen screen;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "render/frame_writer.h"
 #include "support/temp_dir.h"
 #include "terminal/terminal_error.h"
 
@@ -45,6 +46,49 @@ TEST(LoadCapabilities, RefusesATerminalThatCannotPlaceTheCursorOrClear) {
             refusal = error.what();
         }
         EXPECT_EQ(refusal, c.refusal);
+    }
+    unsetenv("TERMINFO");
+}
+
+// Only what can be undone is set: a cursor that cannot be shown again is
+// never hidden (the very visible cursor is not the normal one), and an
+// alternate screen that cannot be left is never entered.
+TEST(LoadCapabilities, SetsOnlyWhatItCanUndo) {
+    TempDir dir;
+    WriteFile("undo.src",
+              "devuva-nocnorm|an xterm that cannot show the cursor again,\n"
+              "\tcnorm@, use=xterm-256color,\n"
+              "devuva-normcup|an xterm that cannot leave the alternate screen,\n"
+              "\trmcup@, use=xterm-256color,\n");
+    ASSERT_EQ(std::system("tic -o terminfo undo.src"), 0);
+    setenv("TERMINFO", (dir.path() / "terminfo").c_str(), 1);
+    const TerminalCapabilities xterm = LoadCapabilities("xterm-256color", -1, true);
+    ASSERT_FALSE(xterm.civis.Empty());
+    ASSERT_FALSE(xterm.enterScreen.empty());
+    struct Case {
+        const char* term;
+        bool hides;      // the cursor, where a frame asks it
+        bool alternate;  // the screen entered
+    };
+    const Case cases[] = {
+        {.term = "xterm-256color", .hides = true, .alternate = true},
+        {.term = "devuva-nocnorm", .hides = false, .alternate = true},
+        {.term = "devuva-normcup", .hides = true, .alternate = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        const TerminalCapabilities caps = LoadCapabilities(c.term, -1, true);
+        FrameWriter writer(caps, {80, 25});
+        Screen screen;
+        std::string sent(writer.Frame(screen, false));
+        screen.MoveCursor(3, 4);
+        sent += writer.Frame(screen, true);
+        screen.MoveCursor(5, 6);
+        sent += writer.Frame(screen, false);
+        sent += caps.GiveBack(writer.CursorMove());
+        EXPECT_EQ(sent.find(xterm.civis.View()) != std::string::npos, c.hides);
+        EXPECT_EQ(caps.enterScreen.empty(), !c.alternate);
+        EXPECT_EQ(caps.leaveScreen.empty(), !c.alternate);
     }
     unsetenv("TERMINFO");
 }
