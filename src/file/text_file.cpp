@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,12 +21,6 @@ constexpr mode_t kNormalAttributes = 0666;
 
 constexpr char kNotRegular[] = "not a regular file";
 constexpr char kOtherLinks[] = "has other hard links";
-
-// How often a create opens the name again when a deletion took the file it
-// locked from under it; after that it writes nowhere, as beside a writer.
-constexpr int kCreateAttempts = 8;
-
-using LockKind = FileSystem::LockKind;
 
 // The program's own reason for a number that no system error stands behind.
 const char* OwnReason(uint16_t error) {
@@ -80,27 +73,13 @@ const OperationRow& RowOf(TextFile::Operation operation) {
 
 }  // namespace
 
-TextFile::~TextFile() {
-    LetLockGo();
-}
-
 void TextFile::Bind(std::string_view name) {
-    if (name != name_) {
-        LetLockGo();
-        readSinceBind_ = false;
-    }
+    if (name != name_) lock_.Rebound();
     name_.assign(name);
     bound_ = true;
     lockedElsewhere_ = false;
     keptInUse_ = false;
     readLimit_ = UINT64_MAX;
-}
-
-// Closed straight away, not through the file system given: nothing was
-// written through it, and a test's file system may be gone by then.
-void TextFile::LetLockGo() {
-    if (readingLockFd_ >= 0) ::close(readingLockFd_);
-    readingLockFd_ = -1;
 }
 
 bool TextFile::ReadyToOpen(Operation operation) {
@@ -115,51 +94,28 @@ bool TextFile::ReadyToOpen(Operation operation) {
 
 void TextFile::Create() {
     if (!ReadyToOpen(Operation::kCreate)) return;
-    lockedElsewhere_ = false;
     readLimit_ = UINT64_MAX;
-    for (int attempt = 1;; ++attempt) {
+    const auto open = [this]() -> FileLock::Opened {
         // Not cut by the open: only a regular file is, and only once it is ours.
         const int fd =
             fs().Open(name_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                       kNormalAttributes);
         if (fd < 0) {
             RefuseOpen(Operation::kCreate, errno);
-            return;
+            return {};
         }
-        if (!CheckOpened(fd, Operation::kCreate)) return;
-        // Another devuva writing or replaying the same record keeps it; a file
-        // system that cannot lock at all is written as if the lock had been
-        // taken.
-        if (fs().Lock(fd, LockKind::kExclusive) < 0) {
-            lockedElsewhere_ = errno == EWOULDBLOCK;
-            // Beside a replay, held as the replay holds it, so that the
-            // replay does not delete it while this run is still on it.
-            if (lockedElsewhere_) fs().Lock(fd, LockKind::kShared);
-        } else if (!StillNamed()) {
-            // Deleted (or replaced) between the open and the lock: this file
-            // is nobody's record any more.
-            if (attempt < kCreateAttempts) {
-                fs().Close(fd);
-                continue;
-            }
-            // Kept open, uncut, so that writes and the close go nowhere.
-            lockedElsewhere_ = true;
-        }
-        if (!lockedElsewhere_ && fs().Truncate(fd) < 0) {
-            const int error = errno;
-            fs().Close(fd);
-            FailFromErrno(Operation::kCreate, error);
-            return;
-        }
-        Adopt(fd, Mode::kWriting);
+        if (!CheckOpened(fd, Operation::kCreate)) return {};
+        return {fd, openedDevice_, openedInode_};
+    };
+    const int fd = lock_.OpenToWrite(fs(), name_.c_str(), open, lockedElsewhere_);
+    if (fd < 0) return;
+    if (!lockedElsewhere_ && fs().Truncate(fd) < 0) {
+        const int error = errno;
+        fs().Close(fd);
+        FailFromErrno(Operation::kCreate, error);
         return;
     }
-}
-
-bool TextFile::StillNamed() {
-    struct stat status {};
-    return fs().LinkStatus(name_.c_str(), status) == 0 && status.st_dev == openedDevice_ &&
-           status.st_ino == openedInode_;
+    Adopt(fd, Mode::kWriting);
 }
 
 void TextFile::OpenForReading() {
@@ -172,38 +128,7 @@ void TextFile::OpenForReading() {
     }
     if (!CheckOpened(fd, Operation::kOpen)) return;
     Adopt(fd, Mode::kReading);
-    if (!readSinceBind_) {
-        readSinceBind_ = true;
-        TakeReadingLock(fd);
-    }
-}
-
-void TextFile::TakeReadingLock(int fd) {
-    const int own = fs().Duplicate(fd);
-    if (own < 0) return;
-    if (fs().Lock(own, LockKind::kShared) == 0) {
-        readingLockFd_ = own;
-        return;
-    }
-    // A writer has it, or nothing can be locked here: read all the same.
-    fs().Close(own);
-}
-
-// Whether another devuva holds the file at the name, as an exclusive lock
-// on a descriptor of this one's own finds out. A file read without a lock
-// is opened again for the question; where no lock can be had at all, or
-// the file cannot be opened, nobody is known to hold it.
-bool TextFile::HeldElsewhere() {
-    if (readingLockFd_ < 0) {
-        const int fd = fs().Open(name_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-        if (fd < 0) return false;
-        readingLockFd_ = fd;
-    }
-    if (fs().Lock(readingLockFd_, LockKind::kExclusive) == 0) return false;
-    if (errno != EWOULDBLOCK) return false;
-    // A lock turned in vain may be gone: the shared one is taken again.
-    fs().Lock(readingLockFd_, LockKind::kShared);
-    return true;
+    lock_.OpenedForReading(fs(), fd);
 }
 
 // A create refused for a name that is a link, a FIFO, a device or a directory
@@ -317,7 +242,7 @@ void TextFile::Erase() {
         return;
     }
     if (lockedElsewhere_) return;
-    if (readSinceBind_ && HeldElsewhere()) {
+    if (lock_.HeldByAnother(fs(), name_.c_str())) {
         keptInUse_ = true;
         return;
     }

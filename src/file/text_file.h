@@ -8,15 +8,9 @@
 //
 // The file is the user's and may stand where others can plant things, so
 // creating it never follows a symbolic link, opens nothing but a regular
-// file and nothing with other hard links, and it takes an exclusive lock
-// before it cuts the file: while another devuva holds a lock on it, this one
-// leaves the file as it is, writes nowhere and holds it as a reader does;
-// once it has the lock it makes sure the name still leads to the file it
-// locked, and opens the name again where a deletion came between. Reading
-// follows a link, but only to a regular file. The first file opened for
-// reading is held with a shared lock on a descriptor of its own until the
-// handle goes, so that no writer cuts it meanwhile, and it is deleted only
-// where nobody else holds a lock on it.
+// file and nothing with other hard links. Reading follows a link, but only
+// to a regular file. Another devuva on the same file is kept apart by the
+// locks of file/file_lock.h.
 //
 // Every operation leaves an I/O result (0, a number of runtime/io_error.h).
 // Once a result is nonzero the later operations do nothing until TakeResult
@@ -32,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "file/file_lock.h"
 #include "file/file_system.h"
 
 namespace devuva {
@@ -56,8 +51,6 @@ class TextFile {
     enum class Operation : uint8_t { kNone, kCreate, kOpen, kRead, kWrite, kClose, kDelete };
 
     TextFile() = default;
-    // Lets the reading lock go.
-    ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
@@ -159,10 +152,6 @@ class TextFile {
     bool CheckOpened(int fd, Operation operation);
     void RefuseOpen(Operation operation, int error);
     void Adopt(int fd, Mode mode);
-    bool StillNamed();
-    void TakeReadingLock(int fd);
-    bool HeldElsewhere();
-    void LetLockGo();
     bool PeekAfterRefill(uint8_t& byte);
     void FlushWrite();
     void CloseDescriptor();
@@ -174,9 +163,8 @@ class TextFile {
     std::string name_;
     bool bound_ = false;
     bool lockedElsewhere_ = false;
-    bool readSinceBind_ = false;  // opened for reading since Bind: a replay's file
     bool keptInUse_ = false;
-    int readingLockFd_ = -1;
+    FileLock lock_;
     // What the last open opened, as fstat found it.
     dev_t openedDevice_ = 0;
     ino_t openedInode_ = 0;
