@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -278,6 +280,12 @@ std::string ShownName(std::string_view name, const char* codeset) {
     return shown;
 }
 
+// Options that exclude each other, refused once all are read (or at -h or
+// -V) and named in this order. -l with -r and -x with -t are refused as soon
+// as the second is read, in the order given.
+constexpr std::pair<int, int> kExclusions[] = {{'n', 'r'}, {'n', 'f'}, {'k', 'r'}};
+constexpr std::pair<int, int> kCastExclusion[] = {{'c', 's'}};
+
 class Reader {
   public:
     explicit Reader(const char* codeset) : codeset_(codeset) {}
@@ -290,6 +298,7 @@ class Reader {
     CommandLine& result() { return result_; }
 
   private:
+    bool Set(const OptionRow& option, const char* longName, const char* value);
     bool Fail(std::string reason) {
         result_.action = CommandLine::Action::kUsageError;
         result_.error = std::move(reason);
@@ -305,8 +314,19 @@ class Reader {
         Fail(name + " takes " + what + " from " + Spoken(range) + unit + ", not " + Quoted(value));
         return std::nullopt;
     }
+    // -h and -V answer when no options before them exclude each other.
     bool Answer(CommandLine::Action action) {
+        if (Excludes(kExclusions) || Excludes(kCastExclusion)) return false;
         result_.action = action;
+        return false;
+    }
+    // The spelling an option was last given by; empty for one not given.
+    const std::string& Given(int id) { return given_[id]; }
+    // The first pair of which both were given, refused; false for none.
+    bool Excludes(std::span<const std::pair<int, int>> pairs) {
+        for (const auto& [first, second] : pairs)
+            if (!Given(first).empty() && !Given(second).empty())
+                return !NotTogether(Given(first), Given(second));
         return false;
     }
     // Two options, as the user spelt them, that exclude each other.
@@ -315,42 +335,28 @@ class Reader {
     }
     // -l with -r, or -x with -t: the second of a pair is an error, the same
     // one again is not.
-    bool Exclusive(std::string& givenFirst, int& firstId, const OptionRow& option,
-                   const char* longName) {
+    bool Exclusive(int otherId, const OptionRow& option, const char* longName) {
         const std::string spelling = Spelling(option, longName);
-        if (firstId != 0 && firstId != option.id) return NotTogether(givenFirst, spelling);
-        givenFirst = spelling;
-        firstId = option.id;
+        if (!Given(otherId).empty()) return NotTogether(Given(otherId), spelling);
         return true;
     }
 
     const char* codeset_;
     CommandLine result_;
+    std::map<int, std::string> given_;
     std::optional<uint32_t> frames_;
     std::optional<ScreenSize> size_;
-    std::string saverGiven_, castGiven_, keepGiven_, noRecordGiven_, recordGiven_;
-    std::string runGiven_, itemGiven_;
-    int runId_ = 0, itemId_ = 0;
 };
 
 void Reader::CheckTogether() {
-    const std::optional<CastRequest>& cast = result_.cast;
+    if (Excludes(kExclusions)) return;
     RunSettings& settings = result_.settings;
-    const Preset& preset = settings.preset;
-    const bool fill = settings.fill;
-    if (!noRecordGiven_.empty() && preset.replay == true) {
-        NotTogether(noRecordGiven_, runGiven_);
-        return;
-    }
-    if (!noRecordGiven_.empty() && !recordGiven_.empty()) {
-        NotTogether(noRecordGiven_, recordGiven_);
-        return;
-    }
     // A run without a record is a live one, as -l makes it.
     if (settings.noRecord) settings.preset.replay = false;
-    if (!keepGiven_.empty() && preset.replay == true) {
-        NotTogether(keepGiven_, runGiven_);
-    } else if (frames_ && !(cast && preset.replay == false)) {
+    const std::optional<CastRequest>& cast = result_.cast;
+    const Preset& preset = settings.preset;
+    const bool fill = settings.fill;
+    if (frames_ && !(cast && preset.replay == false)) {
         Fail(
             "'--frames' is the length of a live run written as a cast: it needs -l or -n, and "
             "-c");
@@ -360,15 +366,19 @@ void Reader::CheckTogether() {
         Fail("a cast with -F needs the size of its screen: --size COLSxROWS");
     } else if (cast && !preset.Complete()) {
         Fail("a cast needs every question answered: -m, then -l, -n or -r, then -x or -t");
-    } else if (cast && !saverGiven_.empty()) {
-        NotTogether(castGiven_, saverGiven_);
-    } else if (cast) {
+    } else if (!Excludes(kCastExclusion) && cast) {
         if (frames_) result_.cast->frames = *frames_;
         if (size_) result_.cast->size = *size_;
     }
 }
 
 bool Reader::Apply(const OptionRow& option, const char* longName, const char* value) {
+    if (!Set(option, longName, value)) return false;
+    given_[option.id] = Spelling(option, longName);
+    return true;
+}
+
+bool Reader::Set(const OptionRow& option, const char* longName, const char* value) {
     RunSettings& settings = result_.settings;
     const std::string name = Quoted(Spelling(option, longName));
     switch (option.id) {
@@ -380,16 +390,16 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
         }
         case 'l':
         case 'r':
-            if (!Exclusive(runGiven_, runId_, option, longName)) return false;
+            if (!Exclusive(option.id == 'l' ? 'r' : 'l', option, longName)) return false;
             settings.preset.replay = option.id == 'r';
             return true;
         case 'x':
-            if (!Exclusive(itemGiven_, itemId_, option, longName)) return false;
+            if (!Exclusive('t', option, longName)) return false;
             settings.preset.item = Preset::Item::kCross;
             settings.preset.text.clear();
             return true;
         case 't': {
-            if (!Exclusive(itemGiven_, itemId_, option, longName)) return false;
+            if (!Exclusive('x', option, longName)) return false;
             std::string text = TypedTextToCp437(value, codeset_);
             if (text.size() > Console::kLineCapacity)
                 return Fail("the text of " + name + " is " + std::to_string(text.size()) +
@@ -403,7 +413,6 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
             settings.recordName = value;
             settings.recordShown = ShownName(value, codeset_);
-            recordGiven_ = Spelling(option, longName);
             return true;
         case 'd': {
             const auto ms = Number(name, value, kDelaysMs, "a pause", " ms");
@@ -419,7 +428,6 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
         }
         case 's':
             settings.saver = true;
-            saverGiven_ = Spelling(option, longName);
             return true;
         case 'F':
             settings.fill = true;
@@ -431,11 +439,9 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             return true;
         case 'n':
             settings.noRecord = true;
-            noRecordGiven_ = Spelling(option, longName);
             return true;
         case 'k':
             settings.keepInside = true;
-            keepGiven_ = Spelling(option, longName);
             return true;
         case 'C': {
             const auto colour = Number(name, value, kColours, "a colour");
@@ -447,7 +453,6 @@ bool Reader::Apply(const OptionRow& option, const char* longName, const char* va
             if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
             if (!result_.cast) result_.cast.emplace();
             result_.cast->file = value;
-            castGiven_ = Spelling(option, longName);
             return true;
         case kFramesId: {
             const auto frames = Number(name, value, kFrameCounts, "a number of frames");

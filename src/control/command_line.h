@@ -33,9 +33,10 @@ struct CommandLine {
     std::string error;  // the reason of a usage error
 };
 
-// Reads the options; -h and -V answer as soon as they are read, and the first
-// error ends the reading. A text is converted from `codeset` (the locale's
-// character set) as typed input is. argv may be reordered, as getopt_long does.
+// Reads the options; -h and -V answer as soon as they are read, unless two
+// options before them exclude each other, and the first error ends the
+// reading. A text is converted from `codeset` (the locale's character set)
+// as typed input is. argv may be reordered, as getopt_long does.
 CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset);
 
 // The usage text of --help, ending in a line end.

@@ -72,6 +72,12 @@ cases=(
     "-m|2|Devuva.pos|unexpected argument 'Devuva.pos'"
     "--|-l|unexpected argument '-l'"
     "-m|9|-h|'-m' takes a mode from 0 to 3, not '9'"
+    "-l|-r|-V|'-l' and '-r' cannot be given together"
+    "-x|-t|a|-h|'-x' and '-t' cannot be given together"
+    "-k|-r|--help|'-k' and '-r' cannot be given together"
+    "-n|-r|-V|'-n' and '-r' cannot be given together"
+    "-n|-f|run.pos|--help|'-n' and '-f' cannot be given together"
+    "-c|a.cast|-s|-V|'-c' and '-s' cannot be given together"
     "-c|run.cast|-m|1|-l|a cast needs every question answered: -m, then -l, -n or -r, then -x or -t"
     "--cast=run.cast|-l|-x|a cast needs every question answered: -m, then -l, -n or -r, then -x or -t"
     "-c||-m|1|-l|-x|'-c' takes a file name, not an empty one"
@@ -149,8 +155,14 @@ listed=$(grep -oE '^  -[A-Za-z],' <<<"$out" | tr -d ' ,')
 for named in $(grep -oE '(^|[ ,(])-[A-Za-z]\b' <<<"$keys$statuses" | tr -d ' ,(' | sort -u); do
     grep -qx -- "$named" <<<"$listed" || fail "--help's keys or statuses name $named, which it does not list"
 done
-run -h -m 9
-[[ $status == 0 && $out == Usage:* ]] || fail "-h before an error: status $status"
+# Nothing after them is read, and what a cast needs is not asked before them.
+for args in "-h -m 9" "-h -n -r" "-c a.cast -h" "-n -l -k -F --help"; do
+    read -r -a fields <<<"$args"
+    run "${fields[@]}"
+    [[ $status == 0 && $out == Usage:* && -z $err ]] || fail "$args: status $status, $err"
+done
+run -c a.cast -V
+[[ $status == 0 && $out == "devuva "* && -z $err ]] || fail "-c a.cast -V: status $status, $err"
 run -V
 version=$(sed -n 's/^project(devuva .*VERSION \([0-9.]*\)).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 [[ $status == 0 && $out == "devuva $version" && -z $err ]] || fail "-V: status $status, '$out', expected 'devuva $version'"
