@@ -24,8 +24,8 @@ struct TitleCase {
 TEST(CastTitle, SpellsTheRunsOptionsInOneOrder) {
     const TitleCase cases[] = {
         // Every option the title carries, given in another order.
-        {{"--size=132x43", "-F", "-T", "600", "-d", "20", "-f", "a b.pos", "-C", "12", "-k",
-          "-t", "Ahoj", "-l", "-m", "2", "-c", "run.cast"},
+        {{"--size=132x43", "-F", "-T", "600", "-d", "20", "-f", "a b.pos", "-C", "12", "-k", "-t",
+          "Ahoj", "-l", "-m", "2", "-c", "run.cast"},
          {132, 43},
          "devuva -m 2 -l -t Ahoj -k -C 12 -f 'a b.pos' -d 20 -T 600 -F --size 132x43"},
         {{"-m0", "-n", "-x", "-c", "run.cast"}, {}, "devuva -m 0 -n -x"},
