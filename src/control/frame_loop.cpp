@@ -156,9 +156,16 @@ void TakeKeyAndPause(SaverState& state, Record& record, Console& console,
     }
 }
 
+// The random colour of modes 1 and 2, one draw a frame; kept in sight, never
+// black on the black screen.
+uint8_t DrawColour(Random& random, bool inSight) {
+    if (inSight) return static_cast<uint8_t>(1 + RandomBelow(random, 15));
+    return static_cast<uint8_t>(RandomBelow(random, 16));
+}
+
 }  // namespace
 
-void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
+void ApplyColourMode(Colouring& colouring, Console& console, Random& random, bool inSight) {
     switch (colouring.colourMode) {
         case 0:
             console.ClearScreen();
@@ -166,12 +173,12 @@ void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
             break;
         case 1:
             console.ClearScreen();
-            colouring.colour = static_cast<uint8_t>(RandomBelow(random, 16));
+            colouring.colour = DrawColour(random, inSight);
             console.SetTextColour(colouring.colour);
             break;
         case 2:
             // The screen is kept, so the item leaves a trail.
-            colouring.colour = static_cast<uint8_t>(RandomBelow(random, 16));
+            colouring.colour = DrawColour(random, inSight);
             console.SetTextColour(colouring.colour);
             break;
         case 3:
@@ -184,7 +191,7 @@ void ApplyColourMode(Colouring& colouring, Console& console, Random& random) {
 
 void RunFrame(SaverState& state, Record& record, Console& console, Random& random,
               const RunSettings& settings) {
-    ApplyColourMode(state.colouring, console, random);
+    ApplyColourMode(state.colouring, console, random, settings.keepInside);
     if (state.replaying) {
         ReplayFrame(state, record, console);
     } else {

@@ -12,8 +12,9 @@
 
 namespace devuva {
 
-// The colour handling at the start of every frame, by colourMode.
-void ApplyColourMode(Colouring& colouring, Console& console, Random& random);
+// The colour handling at the start of every frame, by colourMode; inSight:
+// the random modes never draw black.
+void ApplyColourMode(Colouring& colouring, Console& console, Random& random, bool inSight);
 // One frame, the stepIndex-th of its run: the colour mode; then a live frame
 // (the item placed, its position appended to the record, the item and the
 // panel drawn, the step) or a replay frame (the position read from the record,

@@ -256,7 +256,7 @@ TEST_F(LiveRun, AnOtherModeLeavesColourAndScreenAlone) {
     state.colouring.colourMode = 7;
     state.colouring.colour = 9;
     console.WriteText("keep");
-    ApplyColourMode(state.colouring, console, random);
+    ApplyColourMode(state.colouring, console, random, false);
     ExpectScreen(console.screen(), "\nkeep");
     EXPECT_EQ(console.screen().Attr(), Screen::kStartAttr);
     EXPECT_EQ(state.colouring.colour, 9);
