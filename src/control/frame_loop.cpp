@@ -82,15 +82,15 @@ void HandleKey(SaverState& state, Record& record, Console& console, uint8_t key,
 
 // The item written at its position and the panel over it, as every frame draws
 // them; recordTo, where a live run keeps a record, takes the position between
-// the cursor's move and the text.
-void DrawItem(SaverState& state, Record* recordTo, Console& console) {
+// the cursor's move and the text; filled: the screen takes the terminal's size.
+void DrawItem(SaverState& state, Record* recordTo, Console& console, bool filled) {
     const Item& item = state.item;
     // Off the screen the move is ignored and the item goes where the cursor
     // stands; the record keeps the position as it was.
     console.MoveCursor(item.posX, item.posY);
     if (recordTo != nullptr) AppendPosition(*recordTo, item.posX, item.posY);
     console.WriteText(state.shownText.View());
-    DrawStatus(state, state.banner, console);
+    DrawStatus(state, state.banner, console, filled);
 }
 
 // Where a live frame draws the item. A message is centred on the position by
@@ -126,16 +126,16 @@ void StepItem(SaverState& state, Random& random, ScreenSize screen, bool keepIns
 void LiveFrame(SaverState& state, Record& record, Console& console, Random& random,
                const RunSettings& settings) {
     PlaceItem(state, console.screen().Size(), settings.keepInside);
-    DrawItem(state, settings.noRecord ? nullptr : &record, console);
+    DrawItem(state, settings.noRecord ? nullptr : &record, console, settings.fill);
     StepItem(state, random, console.screen().Size(), settings.keepInside);
 }
 
 // A replay frame: the item at the record's next position, drawn, and the
 // replay's end once the record is used up.
-void ReplayFrame(SaverState& state, Record& record, Console& console) {
+void ReplayFrame(SaverState& state, Record& record, Console& console, bool filled) {
     ReadPosition(record, state.item, state.progress);
     CountReplayedFrame(state.banner);
-    DrawItem(state, nullptr, console);
+    DrawItem(state, nullptr, console, filled);
     if (RecordAtEnd(record)) EndReplay(record, console);
 }
 
@@ -193,7 +193,7 @@ void RunFrame(SaverState& state, Record& record, Console& console, Random& rando
               const RunSettings& settings) {
     ApplyColourMode(state.colouring, console, random, settings.keepInside);
     if (state.replaying) {
-        ReplayFrame(state, record, console);
+        ReplayFrame(state, record, console, settings.fill);
     } else {
         LiveFrame(state, record, console, random, settings);
     }

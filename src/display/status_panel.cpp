@@ -9,7 +9,7 @@ namespace {
 constexpr uint8_t kSwatchCode = 254;  // a small filled square
 }  // namespace
 
-void DrawStatus(const SaverState& state, Banner& banner, Console& console) {
+void DrawStatus(const SaverState& state, Banner& banner, Console& console, bool filled) {
     // The panel's columns as on the 80x25 screen, moved with its right edge.
     const int shift = PanelShift(console.screen().Columns());
     const auto at = [&](int column, uint8_t row) {
@@ -28,8 +28,12 @@ void DrawStatus(const SaverState& state, Banner& banner, Console& console) {
     console.WriteNumber(state.colouring.colourMode);
     at(78, 2);
     console.WriteNumber(state.item.posY);
-    // The column ends at 76, before the comma, up to two digits.
-    at(state.item.posX <= 9 ? 76 : 75, 2);
+    // The column ends at 76, before the comma, up to two digits; one of three
+    // covers the comma, except on a screen that takes the terminal's size,
+    // where it starts a cell further left, over the blank after "Poz:".
+    int column = state.item.posX <= 9 ? 76 : 75;
+    if (filled && state.item.posX >= 100) column = 74;
+    at(column, 2);
     console.WriteNumber(state.item.posX);
 
     console.SetTextColour(state.colouring.colour);

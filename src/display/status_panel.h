@@ -22,7 +22,8 @@ constexpr int PanelShift(int screenColumns) {
 // colour changed and the cursor behind the last write (column W-1 of row 1 in
 // a live run, behind the "%" on the last row in a replay), where an item drawn
 // off screen in the next frame goes.
-// Only the replay's banner changes.
-void DrawStatus(const SaverState& state, Banner& banner, Console& console);
+// Only the replay's banner changes. filled: the screen takes the terminal's
+// size, where a column of three digits keeps the comma.
+void DrawStatus(const SaverState& state, Banner& banner, Console& console, bool filled = false);
 
 }  // namespace devuva

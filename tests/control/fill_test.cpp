@@ -189,7 +189,7 @@ TEST_P(FillSizes, PanelInTheCornerAndTheReplaysBarOnTheLastRow) {
     const std::string pad(static_cast<std::size_t>(c.size.columns - 80), ' ');
     EXPECT_EQ(ShownRow(last, 1), "Prehravam ..." + std::string(56, ' ') + pad + "Mod: 0 (0)");
     EXPECT_EQ(ShownRow(last, 2).substr(static_cast<std::size_t>(c.size.columns - 11)),
-              "Poz: 12030");
+              "Poz:120,30");
     EXPECT_EQ(last.At(c.size.columns - 3, 3).code, 0xFE);
     EXPECT_EQ(ShownRow(last, c.size.rows), "  [" + std::string(50, ' ') + "|] 100%");
     // Column 120, row 30 is on the wide screens only; on 80 columns the move

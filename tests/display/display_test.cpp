@@ -56,6 +56,42 @@ TEST_F(StatusPanel, WideNumbersRunOverTheirSlots) {
     EXPECT_EQ(Fg(77, 3), 0);  // a black swatch
 }
 
+// The position row for a column and a row, on the 80x25 screen and on one
+// that takes the terminal's size (where a column of three digits keeps the
+// comma); the rest of the panel stays as it is.
+struct PositionCase {
+    uint8_t column;
+    uint8_t row;
+    bool filled;
+    const char* shown;
+    friend void PrintTo(const PositionCase& c, std::ostream* os) {
+        *os << int{c.column} << "," << int{c.row} << (c.filled ? " filled" : "");
+    }
+};
+
+const PositionCase kPositions[] = {
+    {9, 1, false, "Poz:  9,1"},       {10, 1, false, "Poz: 10,1"},
+    {99, 24, false, "Poz: 99,24"},    {100, 24, false, "Poz: 10024"},
+    {255, 100, false, "Poz: 255100"}, {9, 1, true, "Poz:  9,1"},
+    {10, 1, true, "Poz: 10,1"},       {99, 24, true, "Poz: 99,24"},
+    {100, 24, true, "Poz:100,24"},    {255, 100, true, "Poz:255,100"},
+};
+
+class PanelPositions : public PanelFixture, public testing::WithParamInterface<PositionCase> {};
+
+TEST_P(PanelPositions, StandBeforeAndAfterTheComma) {
+    const PositionCase& c = GetParam();
+    state.item.posX = c.column;
+    state.item.posY = c.row;
+    DrawStatus(state, state.banner, console, c.filled);
+    ExpectScreen(console.screen(),
+                 testing_support::ScreenOfRows({{1, std::string(69, ' ') + "Mod: 0 (0)"},
+                                                {2, std::string(69, ' ') + c.shown},
+                                                {3, std::string(69, ' ') + "Clr:   ■"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, PanelPositions, testing::ValuesIn(kPositions));
+
 TEST_F(StatusPanel, RewritingClearsTheLastFramesDigits) {
     state.item.posX = 77;
     state.item.posY = 20;
