@@ -28,6 +28,18 @@ class EdgesWatched {
     EdgePieces edges_;
 };
 
+// A live run's record that cannot be made at the start: the report says
+// the ways around it.
+void CreateRecordAtStart(Record& record) {
+    try {
+        CreateRecord(record);
+    } catch (Ending& ending) {
+        if (ending.cause == Ending::Cause::kFatalIo)
+            ending.wayOut = "-n runs without a record, -f FILE writes it elsewhere";
+        throw;
+    }
+}
+
 // Start-up, up to the first frame: the screen fitted, the questions answered,
 // the record created or counted, the seed drawn and the item's first place.
 void StartUp(SaverState& state, Record& record, Console& console, Random& random,
@@ -37,7 +49,7 @@ void StartUp(SaverState& state, Record& record, Console& console, Random& random
     state.replaying = false;
     BindRecord(record, settings.recordName);
     RunSetupDialogue(state, record, console, settings.preset, settings.recordShown);
-    if (!state.replaying && !settings.noRecord) CreateRecord(record);
+    if (!state.replaying && !settings.noRecord) CreateRecordAtStart(record);
     SeedRandom(random, console.device().Now());
     PickStart(state.item, random, console.screen().Size());
     if (settings.keepInside && !state.replaying)

@@ -38,6 +38,7 @@ ProgramEnd Conclude(const Ending& ending) {
             end.status = ending.error;
             end.farewell = FormatRuntimeError(ending.error, ending.site);
             if (!ending.complaint.empty()) end.complaint = "devuva: " + ending.complaint + "\n";
+            if (!ending.wayOut.empty()) end.complaint += "devuva: " + ending.wayOut + "\n";
             break;
     }
     return end;

@@ -32,6 +32,7 @@ struct Ending {
     uint16_t error = 0;     // kFatalIo: the error number
     CheckSite site{};       // kFatalIo: the failed check
     std::string complaint;  // kFatalIo: the failure for a person, when there is more to say
+    std::string wayOut;     // kFatalIo: a line after it on what the person can do instead
 
     static Ending Normal(int status) { return Make(Cause::kNormal, status); }
     static Ending Break(Cause typedOrRaised) { return Make(typedOrRaised); }

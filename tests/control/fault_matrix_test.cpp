@@ -105,9 +105,16 @@ std::string Report(int number, CheckSite site) {
     return line;
 }
 
+// What a live run's start says after a record it cannot create.
+constexpr char kWayOut[] = "devuva: -n runs without a record, -f FILE writes it elsewhere\n";
+
 // The line for a person on standard error: what the failed call was part of,
-// the record as named, and the system's reason or the program's own.
+// the record as named, and the system's reason or the program's own; after a
+// record the start cannot create, the ways around it.
+
 std::string Complaint(Call call, CheckSite site, const Fault& fault) {
+    const bool creating = site.segment == check_sites::kCreateRecord.segment &&
+                          site.offset == check_sites::kCreateRecord.offset;
     const auto operation = [&]() -> std::string {
         switch (call) {
             case Call::kRead:
@@ -117,14 +124,12 @@ std::string Complaint(Call call, CheckSite site, const Fault& fault) {
             case Call::kUnlink:
                 return "delete";
             default:  // the open and what it does before the record is cut
-                return site.segment == check_sites::kCreateRecord.segment &&
-                               site.offset == check_sites::kCreateRecord.offset
-                           ? "create"
-                           : "open";
+                return creating ? "create" : "open";
         }
     };
     const std::string reason = fault.shortWrite ? "the disk is full" : std::strerror(fault.error);
-    return "devuva: cannot " + operation() + " 'Devuva.pos': " + reason + "\n";
+    return "devuva: cannot " + operation() + " 'Devuva.pos': " + reason + "\n" +
+           (creating ? kWayOut : "");
 }
 
 // Refuses the n-th counted call, and notes every call made.
@@ -528,8 +533,8 @@ TEST_F(RealFaults, WhatStandsInTheRecordsPlaceIsWrittenOnlyWhenItIsARegularFile)
             } else {
                 EXPECT_EQ(end.status, 5);
                 EXPECT_EQ(end.farewell, Report(5, check_sites::kCreateRecord));
-                EXPECT_EQ(end.complaint,
-                          std::string("devuva: cannot create 'Devuva.pos': ") + c.refusal + "\n");
+                EXPECT_EQ(end.complaint, std::string("devuva: cannot create 'Devuva.pos': ") +
+                                             c.refusal + "\n" + kWayOut);
             }
             EXPECT_EQ(KindOf(kRecord), kind) << "the name is what it was";
             EXPECT_EQ(ReadFile(kTarget), kThreeFrames) << "the link's target is unchanged";
@@ -548,7 +553,7 @@ struct ChildRun {
     bool ended = false;
     bool replaying = false;
     char farewell[64] = {};
-    char complaint[128] = {};
+    char complaint[256] = {};
     long recordSize = -1;  // -1: no record
 };
 struct ChildReport {
@@ -656,7 +661,8 @@ TEST_F(RealFaults, AUserWhoMayNotWriteIsAccessDenied) {
     if (report.skipped[0] != '\0') GTEST_SKIP() << report.skipped;
     const ChildRun& live = report.runs[0];
     EXPECT_TRUE(EndedWithReport(live, 5, check_sites::kCreateRecord));
-    EXPECT_STREQ(live.complaint, "devuva: cannot create 'Devuva.pos': Permission denied\n");
+    EXPECT_EQ(live.complaint,
+              std::string("devuva: cannot create 'Devuva.pos': Permission denied\n") + kWayOut);
     EXPECT_EQ(live.recordSize, -1);
     // The record cannot be read, so the replay becomes a live run, which
     // cannot replace it.

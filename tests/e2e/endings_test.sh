@@ -102,4 +102,6 @@ e2e_expect_sane
 e2e_capture | tr -d '\n' |
     grep -Eq "zpravu'\) > Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.devuva: cannot create" ||
     e2e_fail "fatal error: the report is not behind the last question"
+e2e_capture | grep -Fqx "devuva: -n runs without a record, -f FILE writes it elsewhere" ||
+    e2e_fail "fatal error: no line on the ways around it"
 echo "PASS $E2E_NAME"

@@ -1,6 +1,6 @@
 # The fatal I/O error report lands on the restored terminal, and after it a
 # line that says the same for a person: a record that cannot be created
-# because a directory has its name, one that cannot be deleted at the quit
+# because a directory has its name (and a line on the ways around it), one that cannot be deleted at the quit
 # question because it went away during the replay, and one that grows past
 # the file-size limit (SIGXFSZ at its default action, which would kill a
 # program that did not ignore it).
@@ -14,12 +14,14 @@ expect_report() {
     [[ $(e2e_row 1) =~ ^"Runtime error $(printf %03d "$number") at "[0-9A-F]{4}:[0-9A-F]{4}\.$ ]] ||
         e2e_fail "report: $(e2e_row 1)"
     [[ $(e2e_row 2) == "$line" ]] || e2e_fail "the line for a person: $(e2e_row 2)"
+    [[ $(e2e_row 3) == "${3-}" ]] || e2e_fail "the line after it: $(e2e_row 3)"
 }
 
 mkdir -p "$E2E_DIR/work/Devuva.pos"
 e2e_start
 e2e_answer 3 " " 0
-expect_report 5 "devuva: cannot create 'Devuva.pos': not a regular file"
+expect_report 5 "devuva: cannot create 'Devuva.pos': not a regular file" \
+    "devuva: -n runs without a record, -f FILE writes it elsewhere"
 
 rmdir "$E2E_DIR/work/Devuva.pos"
 for i in $(seq 1 50); do printf '%d\r\n%d\r\n' $((10 + i)) 5; done >"$E2E_DIR/work/Devuva.pos"

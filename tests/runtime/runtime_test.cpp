@@ -122,6 +122,8 @@ TEST(Conclude, EachEndingHasItsStatusAndItsWords) {
     withComplaint.error = 5;
     withComplaint.site = {1, 0x10};
     withComplaint.complaint = "cannot create 'Devuva.pos': Permission denied";
+    Ending withWayOut = withComplaint;
+    withWayOut.wayOut = "-n runs without a record";
     const struct {
         const char* name;
         Ending ending;
@@ -159,6 +161,12 @@ TEST(Conclude, EachEndingHasItsStatusAndItsWords) {
          .status = 5,
          .farewell = "Runtime error 005 at 0001:0010.\r\n",
          .complaint = "devuva: cannot create 'Devuva.pos': Permission denied\n"},
+        {.name = "fatal, with a way out",
+         .ending = withWayOut,
+         .status = 5,
+         .farewell = "Runtime error 005 at 0001:0010.\r\n",
+         .complaint = "devuva: cannot create 'Devuva.pos': Permission denied\n"
+                      "devuva: -n runs without a record\n"},
     };
     for (const auto& c : cases) {
         const ProgramEnd end = Conclude(c.ending);
