@@ -19,6 +19,7 @@
 #include "control/saver.h"
 #include "file/asciicast_file.h"
 #include "record/record.h"
+#include "runtime/exit_status.h"
 #include "runtime/users_locale.h"
 #include "terminal/cast_device.h"
 #include "terminal/terminal_device.h"
@@ -81,9 +82,9 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
         end = devuva::RunSaver(state, record, *console, random, settings);
     } catch (const devuva::TerminalError& error) {
         std::fprintf(stderr, "devuva: %s\n", error.what());
-        return 1;
+        return devuva::exit_status::kNoTerminal;
     }
-    if (end.cause == devuva::Ending::Cause::kNormal && end.status == 0) {
+    if (end.cause == devuva::Ending::Cause::kNormal && end.status == devuva::exit_status::kNormal) {
         if (const uint16_t error = cast.Finish()) return cannotWrite(cast, error);
     } else {
         cast.Discard();
@@ -103,15 +104,15 @@ int main(int argc, char* argv[]) {
     const devuva::CommandLine line = devuva::ParseCommandLine(argc, argv, nl_langinfo(CODESET));
     const auto usageError = [](const std::string& error) {
         std::fprintf(stderr, "devuva: %s\nTry 'devuva --help'.\n", error.c_str());
-        return devuva::kUsageStatus;
+        return devuva::exit_status::kUsage;
     };
     switch (line.action) {
         case devuva::CommandLine::Action::kHelp:
             std::fputs(devuva::UsageText().c_str(), stdout);
-            return 0;
+            return devuva::exit_status::kNormal;
         case devuva::CommandLine::Action::kVersion:
             std::fputs(devuva::VersionText().c_str(), stdout);
-            return 0;
+            return devuva::exit_status::kNormal;
         case devuva::CommandLine::Action::kUsageError:
             return usageError(line.error);
         case devuva::CommandLine::Action::kRun:
@@ -135,7 +136,7 @@ int main(int argc, char* argv[]) {
     if (line.cast) return WriteCast(*line.cast, line.settings, state, record, random);
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fputs("devuva: standard input and output must be a terminal\n", stderr);
-        return 1;
+        return devuva::exit_status::kNoTerminal;
     }
 
     devuva::ProgramEnd end;
@@ -148,11 +149,11 @@ int main(int argc, char* argv[]) {
             end.farewell.clear();
     } catch (const devuva::TerminalError& error) {
         std::fprintf(stderr, "devuva: %s\n", error.what());
-        return 1;
+        return devuva::exit_status::kNoTerminal;
     } catch (const std::exception& error) {
         // Caught here so that the terminal is put back on the way out.
         std::fprintf(stderr, "devuva: internal error: %s\n", error.what());
-        return 1;
+        return devuva::exit_status::kNoTerminal;
     }
     return SayGoodbye(end);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <span>
@@ -18,6 +19,7 @@
 #include "console/console.h"
 #include "console/typed_text.h"
 #include "display/palette.h"
+#include "runtime/exit_status.h"
 
 #ifndef DEVUVA_VERSION
 #error "DEVUVA_VERSION is set by the build from the project's version"
@@ -55,7 +57,8 @@ struct OptionRow {
     const char* valueName;  // nullptr for an option without a value
     // "{range}" in it stands for the range, "{default}" for the default
     // value, "{record}" for the record's default name, "{sizes}" for the
-    // screen sizes a cast may take.
+    // screen sizes a cast may take, "{normal}" for the status of a normal
+    // end.
     const char* help;
     Synopsis synopsis;
     const char* otherName = nullptr;  // a second long name, taken as the first
@@ -91,7 +94,8 @@ constexpr std::array kOptions = {
               "was written, {range}; without it the trail stays",
               Synopsis::kOwn, nullptr, kTrailFrames},
     OptionRow{'s', "saver", nullptr,
-              "any key ends the run at once, the record kept (exit status 0)", Synopsis::kOwn},
+              "any key ends the run at once, the record kept (exit status {normal})",
+              Synopsis::kOwn},
     OptionRow{'k', "keep-inside", nullptr,
               "keep the item in sight: on the screen, and never drawn black by the random "
               "modes; a live run's text stays in columns 1 to 79 and rows 1 to 24 (with -F, left "
@@ -115,10 +119,11 @@ constexpr std::array kOptions = {
               Synopsis::kWithPrevious, nullptr, kFrameCounts, CastRequest::kDefaultFrames},
     OptionRow{kSizeId, "size", "COLSxROWS",
               "with -F and -c: the cast's screen, {sizes} (as 132x43)", Synopsis::kWithPrevious},
-    OptionRow{'h', "help", nullptr, "this text on standard output, exit status 0", Synopsis::kNone},
+    OptionRow{'h', "help", nullptr, "this text on standard output, exit status {normal}",
+              Synopsis::kNone},
     OptionRow{'V', "version", nullptr,
               "\"devuva " DEVUVA_VERSION
-              "\" (the program's version) on standard output, exit status 0",
+              "\" (the program's version) on standard output, exit status {normal}",
               Synopsis::kNone},
 };
 
@@ -140,6 +145,7 @@ std::string HelpText(const OptionRow& option) {
         {"{default}", std::to_string(option.fallback)},
         {"{record}", kRecordName},
         {"{sizes}", SizesSpoken()},
+        {"{normal}", std::to_string(exit_status::kNormal)},
     };
     for (const auto& [word, meaning] : words)
         if (const std::size_t at = help.find(word); at != std::string::npos)
@@ -471,24 +477,33 @@ bool Reader::Set(const OptionRow& option, const char* longName, const char* valu
 
 // What --help says of the keys and the exit statuses, in brief; the manual
 // tells the whole story.
-constexpr std::pair<const char*, const char*> kKeys[] = {
-    {"+ and -",
-     "the next or the previous of the PC's 16 colours (7 light grey, 8 dark grey, 15 "
-     "white); modes 1 and 2 draw a new one every frame"},
-    {"0",
-     "asks whether to keep the record: \"a\" keeps the record; any other key, \"y\" and "
-     "\"n\" too, deletes it; with -n, ends at once"},
-    {"Ctrl-C", "ends at once, exit status 255"},
-    {"any key", "with -s, ends the run at once, the record kept"},
-};
-constexpr std::pair<const char*, const char*> kStatuses[] = {
-    {"0", "a normal end: the quit question, a replay's end, a key with -s"},
-    {"1", "no terminal to use"},
-    {"2-162", "a file could not be used (the record, or the file of -c): the error's number"},
-    {"64", "a usage error"},
-    {"128 + N", "signal N ended it (SIGHUP 129, SIGTERM 143, ...)"},
-    {"255", "Ctrl-C, or SIGINT from outside"},
-};
+std::vector<std::pair<std::string, std::string>> KeyLines() {
+    return {
+        {"+ and -",
+         "the next or the previous of the PC's 16 colours (7 light grey, 8 dark grey, 15 "
+         "white); modes 1 and 2 draw a new one every frame"},
+        {"0",
+         "asks whether to keep the record: \"a\" keeps the record; any other key, \"y\" and "
+         "\"n\" too, deletes it; with -n, ends at once"},
+        {"Ctrl-C", "ends at once, exit status " + std::to_string(exit_status::kBreak)},
+        {"any key", "with -s, ends the run at once, the record kept"},
+    };
+}
+
+std::vector<std::pair<std::string, std::string>> StatusLines() {
+    using namespace exit_status;
+    const auto number = [](int status) { return std::to_string(status); };
+    return {
+        {number(kNormal), "a normal end: the quit question, a replay's end, a key with -s"},
+        {number(kNoTerminal), "no terminal to use"},
+        {number(kLeastFileError) + "-" + number(kMostFileError),
+         "a file could not be used (the record, or the file of -c): the error's number"},
+        {number(kUsage), "a usage error"},
+        {number(kSignalBase) + " + N", "signal N ended it (SIGHUP " + number(kSignalBase + SIGHUP) +
+                                           ", SIGTERM " + number(kSignalBase + SIGTERM) + ", ...)"},
+        {number(kBreak), "Ctrl-C, or SIGINT from outside"},
+    };
+}
 
 // The help texts wrapped at word ends to fit 80 columns, in their column.
 std::string HelpLines(std::string line, std::string_view help) {
@@ -585,10 +600,10 @@ std::string UsageText() {
     }
     synopsis += line;
     std::string keys;
-    for (const auto& [key, meaning] : kKeys)
+    for (const auto& [key, meaning] : KeyLines())
         keys += HelpLines(std::string("  ") + key, meaning);
     std::string statuses;
-    for (const auto& [status, meaning] : kStatuses)
+    for (const auto& [status, meaning] : StatusLines())
         statuses += HelpLines(std::string("  ") + status, meaning);
     return synopsis + "\n" +
            "A text-mode screen saver. The options answer its three questions in advance;\n"

@@ -13,8 +13,6 @@
 
 namespace devuva {
 
-inline constexpr int kUsageStatus = 64;  // EX_USAGE
-
 // The run written to a file as an asciicast instead of shown on a terminal.
 struct CastRequest {
     static constexpr uint32_t kDefaultFrames = 600;  // a minute at the default pace

@@ -3,11 +3,9 @@
 #include <csignal>
 #include <cstdio>
 
-namespace devuva {
+#include "runtime/exit_status.h"
 
-namespace {
-constexpr int kBreakStatus = 255;
-}  // namespace
+namespace devuva {
 
 Ending Ending::Caught(int signal) {
     return signal == SIGINT ? Break(Cause::kBreakRaised) : BySignal(signal);
@@ -21,18 +19,18 @@ ProgramEnd Conclude(const Ending& ending) {
             end.status = ending.status;
             break;
         case Cause::kBreakTyped:
-            end.status = kBreakStatus;
+            end.status = exit_status::kBreak;
             end.farewell = "^C\r\n";
             break;
         case Cause::kBreakRaised:
-            end.status = kBreakStatus;
+            end.status = exit_status::kBreak;
             break;
         case Cause::kSignal:
-            end.status = 128 + ending.signal;
+            end.status = exit_status::kSignalBase + ending.signal;
             break;
         case Cause::kTerminalGone:
             // As if the terminal had hung up on the program.
-            end.status = 128 + SIGHUP;
+            end.status = exit_status::kSignalBase + SIGHUP;
             break;
         case Cause::kFatalIo:
             end.status = ending.error;
