@@ -57,10 +57,6 @@ enum class NamedKey : uint8_t {
     kBackTab,
 };
 
-// The key decoder takes the Linux console's F1-F5 as kF1 plus a letter's
-// distance from 'A': the function keys come first and in order.
-static_assert(static_cast<int>(NamedKey::kF1) == 0 && static_cast<int>(NamedKey::kF5) == 4);
-
 enum class Modifier : uint8_t { kNone, kShift, kCtrl, kAlt };
 
 // The scan code of a named key held with a modifier.

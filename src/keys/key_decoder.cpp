@@ -1,10 +1,15 @@
-// The decoder is a small state machine over the bytes of one key at a time.
-// A sequence's parameters are kept as at most four numbers, each held below
-// 10000, so a runaway sequence costs no memory; it only ends later.
+// The decoder is a small state machine over the bytes of one key at a time,
+// and the sequences of the keys without a character are rows of one table,
+// which the machine looks its sequence up in once it ends. A sequence's
+// parameters are kept as at most four numbers, each held below 10000, so a
+// runaway sequence costs no memory; it only ends later.
 #include "keys/key_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "console/cp437.h"
 #include "console/scan_codes.h"
@@ -29,80 +34,145 @@ scan::Modifier ModifierOf(uint16_t parameter) {
     return scan::Modifier::kNone;
 }
 
-// The key named by the number of a "CSI number ~" sequence.
-std::optional<scan::NamedKey> TildeKey(uint16_t number) {
-    using enum scan::NamedKey;
-    switch (number) {
-        case 1:
-        case 7:  // rxvt
-            return kHome;
-        case 2:
-            return kIns;
-        case 3:
-            return kDel;
-        case 4:
-        case 8:  // rxvt
-            return kEnd;
-        case 5:
-            return kPgUp;
-        case 6:
-            return kPgDn;
-        case 11:
-            return kF1;
-        case 12:
-            return kF2;
-        case 13:
-            return kF3;
-        case 14:
-            return kF4;
-        case 15:
-            return kF5;
-        case 17:
-            return kF6;
-        case 18:
-            return kF7;
-        case 19:
-            return kF8;
-        case 20:
-            return kF9;
-        case 21:
-            return kF10;
-        case 23:
-            return kF11;
-        case 24:
-            return kF12;
-        default:
-            return std::nullopt;
+// The terminal families a key sequence comes from.
+enum class Family : uint8_t { kXterm, kScreen, kRxvt, kLinuxConsole };
+
+// A key without a character, as a terminal of a family sends it with no
+// modifier. A CSI sequence takes a modifier as its second parameter
+// (ESC [1;5A, ESC [15;5~), an SS3 one between O and its letter (ESC O5P);
+// a row that holds a modifier of its own means it whatever the sequence says.
+struct KeySequence {
+    std::string_view bytes;
+    scan::NamedKey key;
+    Family family;
+    scan::Modifier held = scan::Modifier::kNone;
+};
+
+using enum scan::NamedKey;
+using enum Family;
+
+// xterm's rows are also what its followers (gnome-terminal, konsole,
+// iTerm2, ...), tmux, screen and the Linux console send for those keys.
+constexpr KeySequence kKeySequences[] = {
+    {"\x1b[A", kUp, kXterm},
+    {"\x1b[B", kDown, kXterm},
+    {"\x1b[C", kRight, kXterm},
+    {"\x1b[D", kLeft, kXterm},
+    {"\x1b[H", kHome, kXterm},
+    {"\x1b[F", kEnd, kXterm},
+    {"\x1b[Z", kBackTab, kXterm},
+    {"\x1b[P", kF1, kXterm},  // with a modifier, as ESC [1;2P
+    {"\x1b[Q", kF2, kXterm},
+    {"\x1b[R", kF3, kXterm},
+    {"\x1b[S", kF4, kXterm},
+    {"\x1bOA", kUp, kXterm},  // the cursor keys in application mode
+    {"\x1bOB", kDown, kXterm},
+    {"\x1bOC", kRight, kXterm},
+    {"\x1bOD", kLeft, kXterm},
+    {"\x1bOH", kHome, kXterm},
+    {"\x1bOF", kEnd, kXterm},
+    {"\x1bOP", kF1, kXterm},
+    {"\x1bOQ", kF2, kXterm},
+    {"\x1bOR", kF3, kXterm},
+    {"\x1bOS", kF4, kXterm},
+    {"\x1b[2~", kIns, kXterm},
+    {"\x1b[3~", kDel, kXterm},
+    {"\x1b[5~", kPgUp, kXterm},
+    {"\x1b[6~", kPgDn, kXterm},
+    {"\x1b[15~", kF5, kXterm},
+    {"\x1b[17~", kF6, kXterm},
+    {"\x1b[18~", kF7, kXterm},
+    {"\x1b[19~", kF8, kXterm},
+    {"\x1b[20~", kF9, kXterm},
+    {"\x1b[21~", kF10, kXterm},
+    {"\x1b[23~", kF11, kXterm},
+    {"\x1b[24~", kF12, kXterm},
+    {"\x1b[1~", kHome, kScreen},
+    {"\x1b[4~", kEnd, kScreen},
+    {"\x1b[7~", kHome, kRxvt},
+    {"\x1b[8~", kEnd, kRxvt},
+    {"\x1b[11~", kF1, kRxvt},
+    {"\x1b[12~", kF2, kRxvt},
+    {"\x1b[13~", kF3, kRxvt},
+    {"\x1b[14~", kF4, kRxvt},
+    {"\x1bOa", kUp, kRxvt, scan::Modifier::kCtrl},
+    {"\x1bOb", kDown, kRxvt, scan::Modifier::kCtrl},
+    {"\x1bOc", kRight, kRxvt, scan::Modifier::kCtrl},
+    {"\x1bOd", kLeft, kRxvt, scan::Modifier::kCtrl},
+    {"\x1b[[A", kF1, kLinuxConsole},
+    {"\x1b[[B", kF2, kLinuxConsole},
+    {"\x1b[[C", kF3, kLinuxConsole},
+    {"\x1b[[D", kF4, kLinuxConsole},
+    {"\x1b[[E", kF5, kLinuxConsole},
+};
+
+// How a sequence of a key without a character begins: ESC [, ESC O, or the
+// Linux console's ESC [ [.
+enum class Introducer : uint8_t { kCsi, kSs3, kLinuxFKey };
+
+// A sequence as the decoder reads it: how it began, its number (0 where it
+// has none) and its final byte.
+struct SequenceForm {
+    Introducer introducer = Introducer::kCsi;
+    uint16_t number = 0;
+    uint8_t final = 0;
+    bool valid = false;
+    constexpr bool operator==(const SequenceForm&) const = default;
+};
+
+// ESC, then "[", "[[" or "O", then digits (only for a CSI sequence ending in
+// "~"), then the final byte.
+constexpr SequenceForm FormOf(std::string_view bytes) {
+    SequenceForm form;
+    std::size_t at = 2;
+    if (bytes.size() < 3 || bytes[0] != '\x1b') return form;
+    if (bytes.substr(1, 2) == "[[") {
+        form.introducer = Introducer::kLinuxFKey;
+        at = 3;
+    } else if (bytes[1] == 'O') {
+        form.introducer = Introducer::kSs3;
+    } else if (bytes[1] != '[') {
+        return form;
     }
+    for (; at + 1 < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9'; ++at)
+        form.number = static_cast<uint16_t>(form.number * 10 + (bytes[at] - '0'));
+    if (at + 1 != bytes.size()) return form;
+    form.final = static_cast<uint8_t>(bytes[at]);
+    const bool numbered = form.introducer == Introducer::kCsi && form.final == '~';
+    form.valid = numbered == (form.number != 0) && form.final >= 0x40 && form.final < 0x7F;
+    return form;
 }
 
-// The key named by the final letter of a CSI or SS3 sequence.
-std::optional<scan::NamedKey> LetterKey(uint8_t final) {
-    using enum scan::NamedKey;
-    switch (final) {
-        case 'A':
-            return kUp;
-        case 'B':
-            return kDown;
-        case 'C':
-            return kRight;
-        case 'D':
-            return kLeft;
-        case 'H':
-            return kHome;
-        case 'F':
-            return kEnd;
-        case 'P':
-            return kF1;
-        case 'Q':
-            return kF2;
-        case 'R':
-            return kF3;
-        case 'S':
-            return kF4;
-        default:
-            return std::nullopt;
+constexpr std::size_t kSequenceCount = std::size(kKeySequences);
+
+constexpr std::array<SequenceForm, kSequenceCount> kForms = [] {
+    std::array<SequenceForm, kSequenceCount> forms{};
+    for (std::size_t i = 0; i < kSequenceCount; ++i)
+        forms[i] = FormOf(kKeySequences[i].bytes);
+    return forms;
+}();
+
+constexpr bool EveryRowReadOnce() {
+    for (std::size_t i = 0; i < kSequenceCount; ++i) {
+        if (!kForms[i].valid) return false;
+        for (std::size_t j = i + 1; j < kSequenceCount; ++j)
+            if (kForms[i] == kForms[j]) return false;
     }
+    return true;
+}
+static_assert(EveryRowReadOnce(), "a row the decoder cannot read, or two rows of one sequence");
+
+// The scan code of the row for a sequence read, with the modifier its
+// parameter says or the row holds; 0 where no row has the sequence.
+uint8_t SequenceScan(Introducer introducer, uint16_t number, uint8_t final, uint16_t modifier) {
+    const SequenceForm form{introducer, number, final, true};
+    for (std::size_t i = 0; i < kSequenceCount; ++i) {
+        if (kForms[i] != form) continue;
+        const KeySequence& row = kKeySequences[i];
+        const bool held = row.held != scan::Modifier::kNone;
+        return scan::Of(row.key, held ? row.held : ModifierOf(modifier));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -151,16 +221,7 @@ void KeyDecoder::Feed(uint8_t byte, uint64_t nowMs) {
             InCsi(byte, nowMs);
             break;
         case State::kLinuxFKey:
-            if (IsControlCode(byte) || byte >= 0x80) {
-                Abandon(byte, nowMs);
-            } else {
-                // The Linux console's F1-F5 are ESC [ [ A to E, in the order
-                // the named keys begin with.
-                if (byte >= 'A' && byte <= 'E')
-                    EmitScan(
-                        scan::Of(static_cast<scan::NamedKey>(byte - 'A'), scan::Modifier::kNone));
-                state_ = State::kGround;
-            }
+            InLinuxFKey(byte, nowMs);
             break;
         case State::kSs3:
             InSs3(byte, nowMs);
@@ -321,15 +382,22 @@ void KeyDecoder::InCsi(uint8_t byte, uint64_t nowMs) {
 
 void KeyDecoder::FinishCsi(uint8_t final) {
     if (paramCount_ > 2) return;
-    const uint16_t first = paramCount_ > 0 ? params_[0] : 0;
-    const scan::Modifier modifier = ModifierOf(paramCount_ > 1 ? params_[1] : 1);
-    std::optional<scan::NamedKey> key;
-    if (final == '~') {
-        key = TildeKey(first);
-    } else if (first <= 1) {
-        key = final == 'Z' ? std::optional(scan::NamedKey::kBackTab) : LetterKey(final);
+    uint16_t number = paramCount_ > 0 ? params_[0] : 0;
+    // Before a letter the number is a count, which a key leaves out or sends as 1.
+    if (final != '~') {
+        if (number > 1) return;
+        number = 0;
     }
-    if (key) EmitScan(scan::Of(*key, modifier));
+    EmitScan(SequenceScan(Introducer::kCsi, number, final, ModifierParameter()));
+}
+
+void KeyDecoder::InLinuxFKey(uint8_t byte, uint64_t nowMs) {
+    if (IsControlCode(byte) || byte >= 0x80) {
+        Abandon(byte, nowMs);
+        return;
+    }
+    state_ = State::kGround;
+    EmitScan(SequenceScan(Introducer::kLinuxFKey, 0, byte, ModifierParameter()));
 }
 
 void KeyDecoder::InSs3(uint8_t byte, uint64_t nowMs) {
@@ -344,14 +412,7 @@ void KeyDecoder::InSs3(uint8_t byte, uint64_t nowMs) {
         return;
     }
     state_ = State::kGround;
-    if (byte >= 'a' && byte <= 'd') {
-        // rxvt's Ctrl+cursor keys.
-        const auto key = LetterKey(static_cast<uint8_t>(byte - 'a' + 'A'));
-        EmitScan(scan::Of(*key, scan::Modifier::kCtrl));
-        return;
-    }
-    const auto key = LetterKey(byte);
-    if (key) EmitScan(scan::Of(*key, ModifierOf(paramCount_ > 1 ? params_[1] : 1)));
+    EmitScan(SequenceScan(Introducer::kSs3, 0, byte, ModifierParameter()));
 }
 
 }  // namespace devuva

@@ -80,6 +80,7 @@ class KeyDecoder {
     void AfterEscape(uint8_t byte, uint64_t nowMs);
     void InCsi(uint8_t byte, uint64_t nowMs);
     void InSs3(uint8_t byte, uint64_t nowMs);
+    void InLinuxFKey(uint8_t byte, uint64_t nowMs);
     void InUtf8(uint8_t byte, uint64_t nowMs);
     void InCodeset(uint8_t byte, uint64_t nowMs);
     void EmitCharacter(char32_t character);
@@ -87,6 +88,8 @@ class KeyDecoder {
     void StartSequence(State state, uint64_t nowMs);
     void Abandon(uint8_t byte, uint64_t nowMs);
     void AddParamDigit(uint8_t digit);
+    // The second parameter, where a sequence carries its modifier; 1 for none.
+    uint16_t ModifierParameter() const { return paramCount_ > 1 ? params_[1] : 1; }
 
     void EmitChar(uint8_t code) { Emit(KeyEvent{false, Key{code, 0}}); }
     void EmitScan(uint8_t scan) {
