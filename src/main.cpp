@@ -60,9 +60,8 @@ int SayGoodbye(const devuva::ProgramEnd& end) {
 // and the run ended well; else it is dropped and the run's ending stands.
 int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& settings,
               devuva::SaverState& state, devuva::Record& record, devuva::Random& random) {
-    const auto cannotWrite = [&](const devuva::AsciicastFile& cast, int status) {
-        std::fprintf(stderr, "devuva: cannot write '%s': %s\n", request.file.c_str(),
-                     cast.Reason().c_str());
+    const auto cannotWrite = [](const devuva::AsciicastFile& cast, int status) {
+        std::fprintf(stderr, "devuva: %s\n", cast.Complaint().c_str());
         return status;
     };
     devuva::AsciicastFile cast;

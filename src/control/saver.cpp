@@ -59,13 +59,15 @@ void StartUp(SaverState& state, Record& record, Console& console, Random& random
 }
 
 // What an ending does with the record's appended bytes: written out where the
-// run was broken off, lost after a fatal I/O error.
+// run was broken off (a cast's failed write too), lost after a fatal I/O
+// error.
 ProgramEnd EndRun(const Ending& ending, Record& record) {
     switch (ending.cause) {
         case Ending::Cause::kBreakTyped:
         case Ending::Cause::kBreakRaised:
         case Ending::Cause::kSignal:
         case Ending::Cause::kTerminalGone:
+        case Ending::Cause::kCastFailed:
             record.SaveBuffered();
             break;
         case Ending::Cause::kFatalIo:

@@ -11,8 +11,9 @@
 
 namespace devuva {
 
-// Runs the saver and returns how the process ends. On a break, a signal or
-// the terminal's loss the record's appended bytes are written out first, so
+// Runs the saver and returns how the process ends. On a break, a signal, the
+// terminal's loss or a cast's failed write the record's appended bytes are
+// written out first, so
 // it holds whole frames; after a fatal I/O error they are lost, as the report
 // says.
 // The settings default to the program without arguments.

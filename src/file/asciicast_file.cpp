@@ -79,7 +79,7 @@ uint16_t AsciicastFile::Start(const std::string& path, const Header& header) {
     // The rename would put the cast in the place of a link, a device, a FIFO
     // or a directory of that name: none is taken, as the record takes none.
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (fs().LinkStatus(path.c_str(), st) == 0 && !S_ISREG(st.st_mode)) {
         error_ = kIoAccessDenied;
         reason_ = "not a regular file";
         return error_;
@@ -90,7 +90,7 @@ uint16_t AsciicastFile::Start(const std::string& path, const Header& header) {
     const std::size_t slash = path.rfind('/');
     temporary_ = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
                  ".devuva-cast-XXXXXX";
-    fd_ = ::mkstemp(temporary_.data());
+    fd_ = fs().MakeTemporary(temporary_.data());
     if (fd_ < 0) {
         temporary_.clear();
         Fail(errno);
@@ -113,25 +113,27 @@ uint16_t AsciicastFile::Start(const std::string& path, const Header& header) {
         out_ += '}';
     }
     out_ += "}\n";
+    Flush();
+    if (error_ != 0) Discard();
     return error_;
 }
 
-void AsciicastFile::Output(uint64_t atMs, std::string_view bytes) {
-    if (fd_ < 0 || error_ != 0) return;
+uint16_t AsciicastFile::Output(uint64_t atMs, std::string_view bytes) {
+    if (fd_ < 0 || error_ != 0) return 0;
     out_ += '[';
     out_ += FormatSeconds(atMs);
     out_ += ", \"o\", ";
     AppendJsonString(out_, bytes);
     out_ += "]\n";
     if (out_.size() >= kPiece) Flush();
+    return error_;
 }
 
 void AsciicastFile::Flush() {
     const char* data = out_.data();
     std::size_t left = out_.size();
     while (left > 0 && error_ == 0) {
-        const ssize_t put = ::write(fd_, data, left);
-        if (put < 0 && errno == EINTR) continue;
+        const ssize_t put = fs().Write(fd_, data, left);
         if (put <= 0) {
             // A write that takes nothing is a full disk.
             Fail(put < 0 ? errno : ENOSPC);
@@ -149,10 +151,10 @@ uint16_t AsciicastFile::Finish() {
     // The permissions a file created the usual way would have.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (error_ == 0 && ::fchmod(fd_, 0666 & ~mask) != 0) Fail(errno);
-    if (::close(fd_) != 0 && error_ == 0 && errno != EINTR) Fail(errno);
+    if (error_ == 0 && fs().ChangeMode(fd_, 0666 & ~mask) != 0) Fail(errno);
+    if (fs().Close(fd_) != 0 && error_ == 0) Fail(errno);
     fd_ = -1;
-    if (error_ == 0 && ::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
+    if (error_ == 0 && fs().Rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
     if (error_ == 0) {
         temporary_.clear();
     } else {
@@ -163,11 +165,11 @@ uint16_t AsciicastFile::Finish() {
 
 void AsciicastFile::Discard() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        fs().Close(fd_);
         fd_ = -1;
     }
     if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        fs().Unlink(temporary_.c_str());
         temporary_.clear();
     }
     out_.clear();

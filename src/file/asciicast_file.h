@@ -2,13 +2,17 @@
 // line an event, [seconds, "o", data], data being the bytes the terminal was
 // sent. The cast goes to a temporary file beside its name and is renamed onto
 // that name only once it is whole, so a failed or unfinished write never
-// leaves half a cast in its place. Failures are kept as the old numbers of
-// runtime/io_error.h, with the system's reason beside them for a person.
+// leaves half a cast in its place. The header is written as the cast starts,
+// so a cast that cannot be written says so before anything else is done.
+// Failures are kept as the old numbers of runtime/io_error.h, with the
+// system's reason beside them for a person.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "file/file_system.h"
 
 namespace devuva {
 
@@ -46,14 +50,14 @@ class AsciicastFile {
     AsciicastFile(const AsciicastFile&) = delete;
     AsciicastFile& operator=(const AsciicastFile&) = delete;
 
-    // Makes the temporary file beside path and writes the header; 0 or the
-    // error number. Anything but a regular file in path's place (a link, a
-    // device, a FIFO, a directory) is refused here already, access denied,
+    // Makes the temporary file beside path and writes the header out; 0 or
+    // the error number. Anything but a regular file in path's place (a link,
+    // a device, a FIFO, a directory) is refused here already, access denied,
     // before anything else happens.
     uint16_t Start(const std::string& path, const Header& header);
-    // One output event atMs after the start. After a failure it does nothing;
-    // Finish reports the failure.
-    void Output(uint64_t atMs, std::string_view bytes);
+    // One output event atMs after the start; 0, or the error number of the
+    // write that failed, once. After a failure it does nothing.
+    uint16_t Output(uint64_t atMs, std::string_view bytes);
     // Writes out what is left and gives the cast its name; 0 or the error
     // number of the first failure, which removes the temporary file.
     uint16_t Finish();
@@ -62,6 +66,10 @@ class AsciicastFile {
 
     // The system's reason for the failure, e.g. "No such file or directory".
     const std::string& Reason() const { return reason_; }
+    // The failure for a person: "cannot write 'PATH': REASON".
+    std::string Complaint() const { return "cannot write '" + path_ + "': " + reason_; }
+    // Tests put a file system of their own here, before Start.
+    void UseFileSystem(FileSystem& fileSystem) { fs_ = &fileSystem; }
     // The temporary file the cast is written to until it is whole; empty
     // when there is none. It stays as it is until Finish or Discard.
     const std::string& Temporary() const { return temporary_; }
@@ -70,6 +78,9 @@ class AsciicastFile {
     void Flush();
     void Fail(int error);
 
+    FileSystem& fs() { return fs_ != nullptr ? *fs_ : PosixFileSystem(); }
+
+    FileSystem* fs_ = nullptr;
     std::string path_;
     std::string temporary_;
     std::string out_;  // written in pieces of about kPiece bytes

@@ -1,4 +1,4 @@
-// The real file system behind the text-file layer. Calls that a signal can
+// The real file system behind the text-file layer and the cast. Calls that a signal can
 // interrupt before they have done anything are started again, so a resize or
 // a stop of the terminal never turns into an I/O failure of the record.
 #include "file/file_system.h"
@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace devuva {
 
@@ -65,6 +67,14 @@ class PosixFiles final : public FileSystem {
     int Truncate(int fd) override {
         return Restarted([&] { return ::ftruncate(fd, 0); });
     }
+
+    int MakeTemporary(char* pathTemplate) override { return ::mkstemp(pathTemplate); }
+
+    int ChangeMode(int fd, mode_t mode) override {
+        return Restarted([&] { return ::fchmod(fd, mode); });
+    }
+
+    int Rename(const char* from, const char* to) override { return ::rename(from, to); }
 };
 
 }  // namespace

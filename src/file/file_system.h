@@ -1,5 +1,5 @@
-// The file calls the text-file layer makes, behind a seam so that tests can
-// make any one of them fail. Each returns what the POSIX call returns and
+// The file calls the text-file layer and the cast make, behind a seam so
+// that tests can make any one of them fail. Each returns what the POSIX call returns and
 // leaves errno set on failure.
 #pragma once
 
@@ -31,6 +31,13 @@ class FileSystem {
     virtual int Duplicate(int fd) = 0;
     // Cuts the open file to length 0.
     virtual int Truncate(int fd) = 0;
+    // Makes and opens a file of a new name from pathTemplate, whose last six
+    // characters "XXXXXX" it replaces (mkstemp): private to its owner.
+    virtual int MakeTemporary(char* pathTemplate) = 0;
+    // Gives the open file these permissions (fchmod).
+    virtual int ChangeMode(int fd, mode_t mode) = 0;
+    // Puts the file of one name in the place of another (rename).
+    virtual int Rename(const char* from, const char* to) = 0;
 };
 
 // The real file system.

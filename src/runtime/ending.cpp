@@ -38,6 +38,11 @@ ProgramEnd Conclude(const Ending& ending) {
             if (!ending.complaint.empty()) end.complaint = "devuva: " + ending.complaint + "\n";
             if (!ending.wayOut.empty()) end.complaint += "devuva: " + ending.wayOut + "\n";
             break;
+        case Cause::kCastFailed:
+            // The cast's own line alone: no report, as there is no screen.
+            end.status = ending.error;
+            end.complaint = "devuva: " + ending.complaint + "\n";
+            break;
     }
     return end;
 }

@@ -1,13 +1,15 @@
 // How the program ends. The place that sees the end coming throws an Ending
 // that says only what happened: the program asked to end, a break typed or
-// raised, a signal, the terminal gone, a failed file operation. It unwinds to
-// the entry point, so the terminal is put back on every path and whole runs
-// can be tested in-process, and there Conclude alone decides the exit status
-// and what the user is told once the terminal is restored.
+// raised, a signal, the terminal gone, a failed file operation, a failed write
+// of a cast. It unwinds to the entry point, so the terminal is put back on
+// every path and whole runs can be tested in-process, and there Conclude
+// alone decides the exit status and what the user is told once the terminal
+// is restored.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace devuva {
 
@@ -25,14 +27,17 @@ struct Ending {
         kSignal,        // any other signal that ends the program
         kTerminalGone,  // the terminal's input ended or failed
         kFatalIo,       // the fatal I/O error report
+        kCastFailed,    // a write of the run's cast failed
     };
     Cause cause = Cause::kNormal;
-    int status = 0;         // kNormal: the status the program asked for
-    int signal = 0;         // kSignal: its number
-    uint16_t error = 0;     // kFatalIo: the error number
-    CheckSite site{};       // kFatalIo: the failed check
-    std::string complaint;  // kFatalIo: the failure for a person, when there is more to say
-    std::string wayOut;     // kFatalIo: a line after it on what the person can do instead
+    int status = 0;      // kNormal: the status the program asked for
+    int signal = 0;      // kSignal: its number
+    uint16_t error = 0;  // kFatalIo, kCastFailed: the error number
+    CheckSite site{};    // kFatalIo: the failed check
+    // kFatalIo: the failure for a person, when there is more to say;
+    // kCastFailed: the failure for a person.
+    std::string complaint;
+    std::string wayOut;  // kFatalIo: a line after it on what the person can do instead
 
     static Ending Normal(int status) { return Make(Cause::kNormal, status); }
     static Ending Break(Cause typedOrRaised) { return Make(typedOrRaised); }
@@ -41,6 +46,12 @@ struct Ending {
     // outside, any other signal the end by that signal.
     static Ending Caught(int signal);
     static Ending TerminalGone() { return Make(Cause::kTerminalGone); }
+    static Ending CastFailed(uint16_t error, std::string complaint) {
+        Ending ending = Make(Cause::kCastFailed);
+        ending.error = error;
+        ending.complaint = std::move(complaint);
+        return ending;
+    }
 
   private:
     static Ending Make(Cause cause, int status = 0, int signal = 0) {

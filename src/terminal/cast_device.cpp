@@ -31,7 +31,7 @@ void CastDevice::ShowFrame(const Screen& screen, bool last) {
     bellPending_ = false;
     ++framesShown_;
     if (!last) {
-        cast_.Output(nowMs_, frame);
+        Write(frame);
         return;
     }
     // The player's terminal is left usable: its own colours, the cursor
@@ -40,7 +40,12 @@ void CastDevice::ShowFrame(const Screen& screen, bool last) {
     bytes += caps_.sgr0.View();
     bytes += caps_.cnorm.View();
     bytes += caps_.Format(caps_.cup, size_.rows - 1, 0).View();
-    cast_.Output(nowMs_, bytes);
+    Write(bytes);
+}
+
+void CastDevice::Write(std::string_view bytes) {
+    if (const uint16_t error = cast_.Output(nowMs_, bytes))
+        throw Ending::CastFailed(error, cast_.Complaint());
 }
 
 void CastDevice::WaitForInput(Screen& screen, Keyboard& /*keyboard*/) {

@@ -12,10 +12,12 @@
 // terminal (SIGINT, SIGTERM, SIGHUP, SIGUSR1, ...) end it between frames,
 // and while the record is counted or read, as they end one there, and a
 // fault removes the unfinished cast before the process dies of it, so a
-// cast is never left half-written.
+// cast is never left half-written. A write of the cast that fails ends the
+// run there, as a failed file operation.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/device.h"
 #include "file/asciicast_file.h"
@@ -72,6 +74,9 @@ class CastDevice : public Device {
     // The last frame's event ends by giving the player's terminal its
     // colours and cursor back.
     void ShowFrame(const Screen& screen, bool last);
+    // One event of the cast; the first write that fails ends the run at once
+    // (Ending::CastFailed), however many frames were still to come.
+    void Write(std::string_view bytes);
     void ActOnSignals();
 
     AsciicastFile& cast_;

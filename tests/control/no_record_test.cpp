@@ -33,6 +33,9 @@ class NoFileCalls : public FileSystem {
     int Lock(int, LockKind) override { return Called("flock"); }
     int Duplicate(int) override { return Called("dup"); }
     int Truncate(int) override { return Called("ftruncate"); }
+    int MakeTemporary(char* path) override { return Called("mkstemp", path); }
+    int ChangeMode(int, mode_t) override { return Called("fchmod"); }
+    int Rename(const char* from, const char*) override { return Called("rename", from); }
 
   private:
     static int Called(const char* call, const char* path = "") {

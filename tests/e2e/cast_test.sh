@@ -6,7 +6,8 @@
 # them, and the last ends by giving the player's terminal its colours and
 # cursor back at the start of the last row; a message of accents, quotes and
 # control-looking bytes is valid JSON; the title carries -n, -k and -C; a
-# cast that cannot be written leaves nothing behind.
+# cast that cannot be written ends the run at its first failed write and
+# leaves nothing behind, a record it never reached as it was.
 source "$(dirname "$0")/lib.sh"
 
 command -v asciinema >/dev/null || e2e_fail "asciinema is missing (apt-get install asciinema; ./run test installs it)"
@@ -144,18 +145,50 @@ cast -c missing/run.cast -m 1 -l -x
     e2e_fail "a missing directory: status $status, $err"
 [[ -z $(ls -A "$work") ]] || e2e_fail "a failed cast left $(ls -A "$work")"
 # More than the file size limit allows: the write fails half way (EFBIG, 101)
-# and the old cast stays as it was. SIGXFSZ is left at its default action,
-# which would kill a program that did not ignore it.
+# and the run ends there, however many frames were to come, the old cast as
+# it was and the record of the frames so far whole. SIGXFSZ is left at its
+# default action, which would kill a program that did not ignore it.
 echo old >"$work/big.cast"
 set +e
 (cd "$work" && exec env -u TERM --default-signal=XFSZ prlimit --fsize=32768 "$E2E_BINARY" \
-    -c big.cast -m 2 -l -x --frames 2000 </dev/null 2>"$E2E_DIR/err")
+    -c big.cast -m 2 -l -x --frames 2147483647 </dev/null 2>"$E2E_DIR/err")
 status=$?
 set -e
 [[ $status == 101 && $(cat "$E2E_DIR/err") == "devuva: cannot write 'big.cast': File too large" ]] ||
     e2e_fail "a cast too large: status $status, $(cat "$E2E_DIR/err")"
 [[ $(cat "$work/big.cast") == old && $(ls -A "$work") == $'Devuva.pos\nbig.cast' ]] ||
     e2e_fail "a cast too large left $(ls -A "$work")"
+e2e_expect_whole_frames "$work/Devuva.pos"
+# Not even the header can be written: the run never starts, so a record
+# named for it stays byte for byte as it was. Standard error goes to a pipe,
+# which no file size limit stops.
+printf '10\r\n5\r\n11\r\n6\r\n' >"$work/keep.pos"
+kept=$(md5sum <"$work/keep.pos")
+set +e
+err=$(cd "$work" && ulimit -f 0 && exec env -u TERM --default-signal=XFSZ "$E2E_BINARY" \
+    -c none.cast -m 1 -l -x -f keep.pos --frames 2147483647 </dev/null 2>&1 >/dev/null)
+status=$?
+set -e
+[[ $status == 101 && $err == "devuva: cannot write 'none.cast': File too large" ]] ||
+    e2e_fail "no room for the header: status $status, $err"
+[[ $(md5sum <"$work/keep.pos") == "$kept" && ! -e $work/none.cast ]] ||
+    e2e_fail "no room for the header: the record changed or a cast is left"
+# The same on a full file system, where one can be mounted here.
+full=$E2E_DIR/full
+mkdir "$full"
+if mount -t tmpfs -o size=4k devuva-full "$full" 2>/dev/null; then
+    trap 'umount "$full" 2>/dev/null || true; e2e_cleanup' EXIT
+    head -c 65536 /dev/zero >"$full/filler" 2>/dev/null || true
+    cast -c "$full/run.cast" -m 1 -l -x -f keep.pos --frames 2147483647
+    umount "$full"
+    trap e2e_cleanup EXIT
+    [[ $status == 101 && $err == "devuva: cannot write '$full/run.cast': No space left on device" ]] ||
+        e2e_fail "a full file system: status $status, $err"
+    [[ $(md5sum <"$work/keep.pos") == "$kept" ]] || e2e_fail "a full file system: the record changed"
+else
+    e2e_skip "a cast on a full file system: no tmpfs can be mounted here"
+fi
+rm -f "$work/keep.pos"
 # A directory the user may not write in. Root may write anywhere, so as root
 # the nobody user tries.
 rm -f "$work/Devuva.pos"

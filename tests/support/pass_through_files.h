@@ -29,6 +29,9 @@ class PassThroughFiles : public FileSystem {
     int Lock(int fd, LockKind kind) override { return real().Lock(fd, kind); }
     int Duplicate(int fd) override { return real().Duplicate(fd); }
     int Truncate(int fd) override { return real().Truncate(fd); }
+    int MakeTemporary(char* pathTemplate) override { return real().MakeTemporary(pathTemplate); }
+    int ChangeMode(int fd, mode_t mode) override { return real().ChangeMode(fd, mode); }
+    int Rename(const char* from, const char* to) override { return real().Rename(from, to); }
 
   protected:
     static FileSystem& real() { return PosixFileSystem(); }

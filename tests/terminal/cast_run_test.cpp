@@ -4,6 +4,8 @@
 // either way one event a frame, stepping by the pause.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "control/saver.h"
 #include "file/asciicast_file.h"
 #include "support/case_name.h"
+#include "support/pass_through_files.h"
 #include "support/saver_run.h"
 #include "support/temp_dir.h"
 #include "terminal/cast_device.h"
@@ -124,6 +127,107 @@ TEST(ReplayCast, HoldsTheWholeReplayAndLeavesTheRecordAsItWas) {
     EXPECT_EQ(written.eventMs, Steps(3, 40));
     EXPECT_EQ(written.record, kThreeFrames);
 }
+
+// A disk that fills up under the cast: its writes fail with ENOSPC from the
+// given one on, the first being the header's.
+class FillingDisk : public testing_support::PassThroughFiles {
+  public:
+    explicit FillingDisk(int failsFrom) : failsFrom_(failsFrom) {}
+    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+        if (++writes_ < failsFrom_) return real().Write(fd, buffer, size);
+        full_ = true;
+        errno = ENOSPC;
+        return -1;
+    }
+    bool Full() const { return full_; }
+
+  private:
+    int failsFrom_;
+    int writes_ = 0;
+    bool full_ = false;
+};
+
+// The record's file system, beside a cast's: once the cast's disk is full the
+// record takes one write more, its buffer's; a run that went on would write
+// again, which fails the test and the write, so such a run ends here instead
+// of running through all its frames.
+class RecordBesideTheCast : public testing_support::PassThroughFiles {
+  public:
+    explicit RecordBesideTheCast(const FillingDisk& cast) : cast_(cast) {}
+    ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+        if (cast_.Full() && ++writesAfter_ > 1) {
+            ADD_FAILURE() << "the record was written on after the cast failed";
+            errno = EIO;
+            return -1;
+        }
+        return real().Write(fd, buffer, size);
+    }
+
+  private:
+    const FillingDisk& cast_;
+    int writesAfter_ = 0;
+};
+
+struct FullDiskCase {
+    const char* name;
+    int failsFrom;       // the cast's write that fails first
+    bool recordAsItWas;  // else it holds the frames appended, whole
+    friend void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CastOnAFullDisk : public testing::TestWithParam<FullDiskCase> {};
+
+// As the entry point writes a cast: its header before the run, which ends at
+// the cast's first failed write with its error and the one line naming it,
+// however many frames were still to come; the cast's file is dropped.
+TEST_P(CastOnAFullDisk, EndsAtTheFirstFailedWrite) {
+    const FullDiskCase& c = GetParam();
+    TempDir dir;
+    WriteFile("Devuva.pos", kThreeFrames);
+    FillingDisk disk(c.failsFrom);
+    RecordBesideTheCast recordFiles(disk);
+    AsciicastFile cast;
+    cast.UseFileSystem(disk);
+    ProgramEnd end;
+    if (const uint16_t error = cast.Start("run.cast", {.term = CastDevice::kTerm, .title = "t"})) {
+        end.status = error;
+        end.complaint = "devuva: " + cast.Complaint() + "\n";
+    } else {
+        auto state = std::make_unique<SaverState>();
+        auto positions = std::make_unique<Record>();
+        positions->UseFileSystem(recordFiles);
+        Random random;
+        CastDevice device(cast, 2147483647);
+        Console console(device);
+        end = RunSaver(*state, *positions, console, random, Live(2, nullptr, 100));
+        EXPECT_EQ(end.cause, Ending::Cause::kCastFailed);
+        EXPECT_EQ(end.farewell, "") << "no report";
+        cast.Discard();
+    }
+    EXPECT_TRUE(disk.Full());
+    EXPECT_EQ(end.status, 101);
+    EXPECT_EQ(end.complaint, "devuva: cannot write 'run.cast': No space left on device\n");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Devuva.pos"}) << "the cast's file is removed";
+    const std::string record = ReadFile("Devuva.pos");
+    if (c.recordAsItWas) {
+        EXPECT_EQ(record, kThreeFrames);
+    } else {
+        const std::vector<int> numbers = SaverRig::RecordNumbers();
+        EXPECT_GT(numbers.size(), 6u);
+        EXPECT_EQ(numbers.size() % 2, 0u);
+        EXPECT_TRUE(record.ends_with("\r\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CastOnAFullDisk,
+    testing::Values(FullDiskCase{.name = "AtTheHeader", .failsFrom = 1, .recordAsItWas = true},
+                    FullDiskCase{
+                        .name = "AtTheFirstFrames", .failsFrom = 2, .recordAsItWas = false}),
+    testing_support::CaseName());
 
 }  // namespace
 }  // namespace devuva
