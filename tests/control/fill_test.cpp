@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,7 @@ std::string CellOutside(int x, int y, std::size_t length, ScreenSize size) {
 struct SizeCase {
     const char* name;
     ScreenSize size;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const SizeCase kSizes[] = {
@@ -257,6 +259,7 @@ struct ResizeCase {
     std::vector<std::pair<uint64_t, ScreenSize>> resizes;
     uint64_t stopMs;
     ScreenSize want;
+    friend void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const ResizeCase kResizes[] = {
