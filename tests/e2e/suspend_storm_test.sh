@@ -37,7 +37,9 @@ suspended=0
 for ((round = 0; round < rounds; ++round)); do
     rm -f "$record"
     echo "round $round"
-    e2e_start
+    # -k keeps the message in sight: without it a message drifts off the
+    # screen, where mode 3 draws it under the panel, for longer than a wait.
+    E2E_ARGS=-k e2e_start
     e2e_wait_for "Urcete mod (0,1,2,3) >"
     suspend_and_fg 300 mode
     e2e_wait_for "Urcete mod (0,1,2,3) >"
@@ -59,8 +61,11 @@ for ((round = 0; round < rounds; ++round)); do
     [[ $(e2e_flag alternate_on) == 1 ]] || e2e_fail "back without the alternate screen"
     suspend_and_fg 500 live
     e2e_wait_for "Clr:"
-    # The run goes on: the message still moves.
+    # The run goes on: the message shows, and its position moves on, as
+    # every frame steps it.
     e2e_wait_for "Ahoj!"
+    at=$(e2e_row 2 | cut -c 70-)
+    e2e_until 10 "the position stays at '$at'" eval '[[ $(e2e_row 2 | cut -c 70-) != "$at" ]]'
     e2e_quit a
     e2e_expect_whole_frames "$record"
 done
