@@ -40,7 +40,7 @@ tests_present = @missing=$$(cat "$(1)/tests_missing" 2>/dev/null); if [ -n "$$mi
 test: configure
 	$(call tests_present,$(BUILD))
 	cmake --build "$(BUILD)" -j $(JOBS)
-	cd "$(BUILD)" && ctest --output-on-failure -j $(JOBS)
+	tests/ctest_report.sh "$(BUILD)" --output-on-failure -j $(JOBS)
 
 # A stripped program and the manual page under PREFIX (and DESTDIR, when set).
 install: program
@@ -65,7 +65,7 @@ asan:
 	cmake -S . -B build-asan -DDEVUVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	$(call tests_present,build-asan)
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -LE e2e
+	tests/ctest_report.sh build-asan --output-on-failure -j $(JOBS) -LE e2e
 
 bench:
 	cmake -S . -B build-bench -DDEVUVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)

@@ -54,6 +54,41 @@ export LC_ALL=C.UTF-8
 # E2E_PREFIX=$E2E_NOBODY_PREFIX E2E_BINARY=$E2E_NOBODY_BINARY e2e_start, once
 # e2e_nobody_ready said yes.
 
+source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
+
+# Nothing a script starts outlives it. The script runs as a child in a
+# session of its own, with a mark in its environment (E2E_SCRIPT_MARK) that
+# all it starts inherits, the tmux servers and their panes too, which leave
+# that session. However the script ends (a pass, a failure, a signal), this
+# first shell then ends every process of that session or with that mark,
+# removes the script's tmux sockets and its scratch directory (TMPDIR while
+# it runs, which holds asciinema's configuration as well; of mode 0711, as
+# the directories a case lets the nobody user into lie within), and ends
+# with the script's status. DEVUVA_TEST_RUN, set by `make test` for the whole run,
+# names a run by hand when it is not set.
+e2e_supervise() {
+    local scratch script status=0
+    export DEVUVA_TEST_RUN=${DEVUVA_TEST_RUN:-by-hand.$$}
+    export E2E_SCRIPT_MARK=$$.$RANDOM$RANDOM
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/devuva-test.XXXXXX") && chmod 711 "$scratch" || exit 1
+    export TMPDIR=$scratch ASCIINEMA_CONFIG_HOME=$scratch/asciinema
+    setsid bash "$0" "$@" &
+    script=$!
+    trap 'kill -TERM "$script" 2>/dev/null || true' TERM INT HUP
+    wait "$script" || status=$?
+    # A trapped signal ends the wait early: wait again for the script's end.
+    while kill -0 "$script" 2>/dev/null; do
+        status=0
+        wait "$script" || status=$?
+    done
+    # shellcheck disable=SC2046 # one pid a word
+    end_processes $(marked_processes "E2E_SCRIPT_MARK=$E2E_SCRIPT_MARK" "$script")
+    rm -f "${TMUX_TMPDIR:-/tmp}"/tmux-*/"devuva-$script-"*
+    rm -rf "$scratch"
+    exit "$status"
+}
+[[ -n ${E2E_SCRIPT_MARK-} ]] || e2e_supervise "$@"
+
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_server.sh"
 
