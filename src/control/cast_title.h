@@ -1,8 +1,9 @@
 // The title of a cast: the command line that runs on a terminal what the
-// cast shows, each answer spelt by its short option (-n for a live run
-// without a record), then -k where it is given, the record's place, the
-// pause, the starting colour and the trail only where they are not the
-// defaults, and the screen's size where it fills the cast's terminal.
+// cast shows, in the option table's spellings: each answer by its short
+// option (-n for a live run without a record), then -k where it is given,
+// the starting colour, the record's place, the pause and the trail only
+// where they are not the defaults, and the screen's size where it fills the
+// cast's terminal.
 #pragma once
 
 #include <string>

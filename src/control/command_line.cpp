@@ -5,6 +5,8 @@
 // ("?").
 #include "control/command_line.h"
 
+#include "control/option_table.h"
+
 #include <getopt.h>
 
 #include <algorithm>
@@ -29,113 +31,12 @@ namespace devuva {
 
 namespace {
 
-// How an option shows in the synopsis line.
-enum class Synopsis : uint8_t {
-    kOwn,           // [-m N]
-    kOrPrevious,    // joins the one before: [-l | -r]
-    kWithPrevious,  // only with the one before: [-c FILE [--frames N]]
-    kNone,          // not in the synopsis (-h, -V)
-};
+using enum OptionId;
 
-// The values an option's number may take, both ends included.
-struct Range {
-    unsigned least = 0;
-    unsigned most = 0;
-};
-
-constexpr Range kModes{0, 3};
-constexpr Range kDelaysMs{10, 10000};
-constexpr Range kFrameCounts{1, 2147483647};
-constexpr Range kTrailFrames{1, 100000};
-constexpr Range kColours{0, 15};
-constexpr Range kScreenColumns{80, Screen::kMaxSide};
-constexpr Range kScreenRows{24, Screen::kMaxSide};
-
-struct OptionRow {
-    int id;                 // the short letter, or above 255 for a long-only option
-    const char* longName;   // without "--"
-    const char* valueName;  // nullptr for an option without a value
-    // "{range}" in it stands for the range, "{default}" for the default
-    // value, "{record}" for the record's default name, "{sizes}" for the
-    // screen sizes a cast may take, "{normal}" for the status of a normal
-    // end.
-    const char* help;
-    Synopsis synopsis;
-    const char* otherName = nullptr;  // a second long name, taken as the first
-    Range range = {};
-    unsigned fallback = 0;  // the default value
-};
-
-constexpr int kFramesId = 256;
-constexpr int kSizeId = 257;
-
-constexpr std::array kOptions = {
-    OptionRow{'m', "mode", "N", "colour mode {range} (answers the first question)", Synopsis::kOwn,
-              nullptr, kModes},
-    OptionRow{'l', "live", nullptr, "a live run (answers the second question as any key but Enter)",
-              Synopsis::kOwn},
-    OptionRow{'r', "replay", nullptr, "replay the record (answers it as Enter)",
-              Synopsis::kOrPrevious},
-    OptionRow{'n', "no-record", nullptr,
-              "a live run that writes no record, as -l answers it, and \"0\" ends it at once; "
-              "not with -r or -f",
-              Synopsis::kOrPrevious},
-    OptionRow{'x', "cross", nullptr, "show the \"X\" (answers the third question as \"0\")",
-              Synopsis::kOwn},
-    OptionRow{'t', "text", "TEXT",
-              "show TEXT (answers it as another key, then TEXT at the message prompt)",
-              Synopsis::kOrPrevious},
-    OptionRow{'f', "record", "FILE",
-              "the record file; default \"{record}\" in the current directory", Synopsis::kOwn},
-    OptionRow{'d', "delay", "MS", "the pause after each frame, {range} ms; default {default}",
-              Synopsis::kOwn, nullptr, kDelaysMs, kFrameMs},
-    OptionRow{'T', "trail", "N",
-              "in modes 2 and 3, a cell of the item's text fades to a blank N frames after it "
-              "was written, {range}; without it the trail stays",
-              Synopsis::kOwn, nullptr, kTrailFrames},
-    OptionRow{'s', "saver", nullptr,
-              "any key ends the run at once, the record kept (exit status {normal})",
-              Synopsis::kOwn},
-    OptionRow{'k', "keep-inside", nullptr,
-              "keep the item in sight: on the screen, and never drawn black by the random "
-              "modes; a live run's text stays in columns 1 to 79 and rows 1 to 24 (with -F, left "
-              "of the last column and above the last row), a message "
-              "drawn from its position without being shifted; not with -r",
-              Synopsis::kOwn},
-    OptionRow{'C', "colour", "N",
-              "the colour every run starts in, {range} (also --color); it shows in modes 0 and "
-              "3, as modes 1 and 2 draw their own; default {default}, light grey",
-              Synopsis::kOwn, "color", kColours, palette::kLightGrey},
-    OptionRow{'F', "fill", nullptr,
-              "the screen takes the terminal's size, each side up to 255 (the panel at its "
-              "right edge, the replay's bar on its last row); at least 80x24",
-              Synopsis::kOwn},
-    OptionRow{'c', "cast", "FILE",
-              "write the run to FILE as an asciicast, at once and without a terminal; every "
-              "question answered, not with -s",
-              Synopsis::kOwn},
-    OptionRow{kFramesId, "frames", "N",
-              "with -l or -n, and -c: the run's length, {range} frames; default {default}",
-              Synopsis::kWithPrevious, nullptr, kFrameCounts, CastRequest::kDefaultFrames},
-    OptionRow{kSizeId, "size", "COLSxROWS",
-              "with -F and -c: the cast's screen, {sizes} (as 132x43)", Synopsis::kWithPrevious},
-    OptionRow{'h', "help", nullptr, "this text on standard output, exit status {normal}",
-              Synopsis::kNone},
-    OptionRow{'V', "version", nullptr,
-              "\"devuva " DEVUVA_VERSION
-              "\" (the program's version) on standard output, exit status {normal}",
-              Synopsis::kNone},
-};
-
-// "10 to 10000"
-std::string Spoken(Range range) {
-    return std::to_string(range.least) + " to " + std::to_string(range.most);
-}
-
-// "80x24 to 255x255"
-std::string SizesSpoken() {
-    return std::to_string(kScreenColumns.least) + "x" + std::to_string(kScreenRows.least) + " to " +
-           std::to_string(kScreenColumns.most) + "x" + std::to_string(kScreenRows.most);
+// What getopt_long returns for an option: its letter, or above 255 for a
+// long-only one.
+int GetoptId(const OptionRow& option) {
+    return option.letter != '\0' ? option.letter : 256 + static_cast<int>(option.id);
 }
 
 std::string HelpText(const OptionRow& option) {
@@ -146,6 +47,7 @@ std::string HelpText(const OptionRow& option) {
         {"{record}", kRecordName},
         {"{sizes}", SizesSpoken()},
         {"{normal}", std::to_string(exit_status::kNormal)},
+        {"{version}", DEVUVA_VERSION},
     };
     for (const auto& [word, meaning] : words)
         if (const std::size_t at = help.find(word); at != std::string::npos)
@@ -153,15 +55,11 @@ std::string HelpText(const OptionRow& option) {
     return help;
 }
 
-bool IsShort(const OptionRow& option) {
-    return option.id < 256;
-}
-
 std::string ShortOptions() {
     std::string letters = ":";
-    for (const OptionRow& option : kOptions) {
-        if (!IsShort(option)) continue;
-        letters.push_back(static_cast<char>(option.id));
+    for (const OptionRow& option : Options()) {
+        if (option.letter == '\0') continue;
+        letters.push_back(option.letter);
         if (option.valueName != nullptr) letters.push_back(':');
     }
     return letters;
@@ -172,19 +70,19 @@ std::vector<option> LongOptions() {
     std::vector<option> options;
     const auto add = [&](const OptionRow& row, const char* name) {
         options.push_back(option{name, row.valueName != nullptr ? required_argument : no_argument,
-                                 nullptr, row.id});
+                                 nullptr, GetoptId(row)});
     };
-    for (const OptionRow& row : kOptions)
+    for (const OptionRow& row : Options())
         add(row, row.longName);
-    for (const OptionRow& row : kOptions)
+    for (const OptionRow& row : Options())
         if (row.otherName != nullptr) add(row, row.otherName);
     options.push_back(option{});
     return options;
 }
 
 const OptionRow* FindOption(int id) {
-    for (const OptionRow& option : kOptions)
-        if (option.id == id) return &option;
+    for (const OptionRow& option : Options())
+        if (GetoptId(option) == id) return &option;
     return nullptr;
 }
 
@@ -192,14 +90,6 @@ std::string Quoted(std::string_view text) {
     std::string quoted(1, '\'');
     quoted.append(text).push_back('\'');
     return quoted;
-}
-
-// The option as the user spelt it: "--mode" given its long name (either of
-// two), else "-m".
-std::string Spelling(const OptionRow& option, const char* longName) {
-    if (longName != nullptr) return std::string("--") + longName;
-    if (!IsShort(option)) return std::string("--") + option.longName;
-    return std::string("-") + static_cast<char>(option.id);
 }
 
 // An element of argv that names a long option, without its "=value".
@@ -226,7 +116,7 @@ std::string UnknownOption(int optionLetter, const char* element) {
     const std::string_view given = LongNameIn(element);
     std::string matches;
     int count = 0;
-    for (const OptionRow& option : kOptions) {
+    for (const OptionRow& option : Options()) {
         if (std::string_view(option.longName).starts_with(given.substr(2))) {
             matches += std::string(count++ == 0 ? "" : ", ") + "--" + option.longName;
         }
@@ -289,8 +179,9 @@ std::string ShownName(std::string_view name, const char* codeset) {
 // Options that exclude each other, refused once all are read (or at -h or
 // -V) and named in this order. -l with -r and -x with -t are refused as soon
 // as the second is read, in the order given.
-constexpr std::pair<int, int> kExclusions[] = {{'n', 'r'}, {'n', 'f'}, {'k', 'r'}};
-constexpr std::pair<int, int> kCastExclusion[] = {{'c', 's'}};
+constexpr std::pair<OptionId, OptionId> kExclusions[] = {
+    {kNoRecord, kReplay}, {kNoRecord, kRecord}, {kKeepInside, kReplay}};
+constexpr std::pair<OptionId, OptionId> kCastExclusion[] = {{kCast, kSaver}};
 
 class Reader {
   public:
@@ -327,9 +218,9 @@ class Reader {
         return false;
     }
     // The spelling an option was last given by; empty for one not given.
-    const std::string& Given(int id) { return given_[id]; }
+    const std::string& Given(OptionId id) { return given_[id]; }
     // The first pair of which both were given, refused; false for none.
-    bool Excludes(std::span<const std::pair<int, int>> pairs) {
+    bool Excludes(std::span<const std::pair<OptionId, OptionId>> pairs) {
         for (const auto& [first, second] : pairs)
             if (!Given(first).empty() && !Given(second).empty())
                 return !NotTogether(Given(first), Given(second));
@@ -341,7 +232,7 @@ class Reader {
     }
     // -l with -r, or -x with -t: the second of a pair is an error, the same
     // one again is not.
-    bool Exclusive(int otherId, const OptionRow& option, const char* longName) {
+    bool Exclusive(OptionId otherId, const OptionRow& option, const char* longName) {
         const std::string spelling = Spelling(option, longName);
         if (!Given(otherId).empty()) return NotTogether(Given(otherId), spelling);
         return true;
@@ -349,7 +240,7 @@ class Reader {
 
     const char* codeset_;
     CommandLine result_;
-    std::map<int, std::string> given_;
+    std::map<OptionId, std::string> given_;
     std::optional<uint32_t> frames_;
     std::optional<ScreenSize> size_;
 };
@@ -388,24 +279,24 @@ bool Reader::Set(const OptionRow& option, const char* longName, const char* valu
     RunSettings& settings = result_.settings;
     const std::string name = Quoted(Spelling(option, longName));
     switch (option.id) {
-        case 'm': {
-            const auto mode = Number(name, value, kModes, "a mode", "", 1);
+        case kMode: {
+            const auto mode = Number(name, value, option.range, "a mode", "", 1);
             if (!mode) return false;
             settings.preset.mode = static_cast<uint8_t>(*mode);
             return true;
         }
-        case 'l':
-        case 'r':
-            if (!Exclusive(option.id == 'l' ? 'r' : 'l', option, longName)) return false;
-            settings.preset.replay = option.id == 'r';
+        case kLive:
+        case kReplay:
+            if (!Exclusive(option.id == kLive ? kReplay : kLive, option, longName)) return false;
+            settings.preset.replay = option.id == kReplay;
             return true;
-        case 'x':
-            if (!Exclusive('t', option, longName)) return false;
+        case kCross:
+            if (!Exclusive(kText, option, longName)) return false;
             settings.preset.item = Preset::Item::kCross;
             settings.preset.text.clear();
             return true;
-        case 't': {
-            if (!Exclusive('x', option, longName)) return false;
+        case kText: {
+            if (!Exclusive(kCross, option, longName)) return false;
             std::string text = TypedTextToCp437(value, codeset_);
             if (text.size() > Console::kLineCapacity)
                 return Fail("the text of " + name + " is " + std::to_string(text.size()) +
@@ -415,60 +306,60 @@ bool Reader::Set(const OptionRow& option, const char* longName, const char* valu
             settings.preset.text = std::move(text);
             return true;
         }
-        case 'f':
+        case kRecord:
             if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
             settings.recordName = value;
             settings.recordShown = ShownName(value, codeset_);
             return true;
-        case 'd': {
-            const auto ms = Number(name, value, kDelaysMs, "a pause", " ms");
+        case kDelay: {
+            const auto ms = Number(name, value, option.range, "a pause", " ms");
             if (!ms) return false;
             settings.delayMs = static_cast<uint16_t>(*ms);
             return true;
         }
-        case 'T': {
-            const auto frames = Number(name, value, kTrailFrames, "a number of frames");
+        case kTrail: {
+            const auto frames = Number(name, value, option.range, "a number of frames");
             if (!frames) return false;
             settings.trail = *frames;
             return true;
         }
-        case 's':
+        case kSaver:
             settings.saver = true;
             return true;
-        case 'F':
+        case kFill:
             settings.fill = true;
             return true;
-        case kSizeId:
+        case kSize:
             size_ = ParseSize(value);
             if (!size_)
                 return Fail(name + " takes COLSxROWS, " + SizesSpoken() + ", not " + Quoted(value));
             return true;
-        case 'n':
+        case kNoRecord:
             settings.noRecord = true;
             return true;
-        case 'k':
+        case kKeepInside:
             settings.keepInside = true;
             return true;
-        case 'C': {
-            const auto colour = Number(name, value, kColours, "a colour");
+        case kColour: {
+            const auto colour = Number(name, value, option.range, "a colour");
             if (!colour) return false;
             settings.startColour = static_cast<uint8_t>(*colour);
             return true;
         }
-        case 'c':
+        case kCast:
             if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
             if (!result_.cast) result_.cast.emplace();
             result_.cast->file = value;
             return true;
-        case kFramesId: {
-            const auto frames = Number(name, value, kFrameCounts, "a number of frames");
+        case kFrames: {
+            const auto frames = Number(name, value, option.range, "a number of frames");
             if (!frames) return false;
             frames_ = *frames;
             return true;
         }
-        case 'h':
+        case kHelp:
             return Answer(CommandLine::Action::kHelp);
-        case 'V':
+        case kVersion:
             return Answer(CommandLine::Action::kVersion);
         default:
             return Fail("option " + name + " is not handled");
@@ -571,7 +462,7 @@ CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset) {
 std::string UsageText() {
     std::vector<std::string> groups;  // of the synopsis, each in its brackets
     std::string options;
-    for (const OptionRow& option : kOptions) {
+    for (const OptionRow& option : Options()) {
         std::string shortest = Spelling(option, nullptr);
         if (option.valueName != nullptr) shortest += std::string(" ") + option.valueName;
         if (option.synopsis == Synopsis::kOwn) groups.push_back("[" + shortest + "]");
@@ -580,9 +471,8 @@ std::string UsageText() {
         if (option.synopsis == Synopsis::kWithPrevious)
             groups.back().insert(groups.back().size() - 1, " [" + shortest + "]");
 
-        std::string line = IsShort(option)
-                               ? std::string("  -") + static_cast<char>(option.id) + ", "
-                               : std::string(6, ' ');
+        std::string line =
+            option.letter != '\0' ? std::string("  -") + option.letter + ", " : std::string(6, ' ');
         line += std::string("--") + option.longName;
         if (option.valueName != nullptr) line += std::string(" ") + option.valueName;
         options += HelpLines(std::move(line), HelpText(option));
