@@ -64,6 +64,7 @@ void CastDevice::ActOnSignals() {
     for (int signo = signals_.Take(); signo != 0; signo = signals_.Take()) {
         switch (WhatSignalAsks(signo)) {
             case SignalAsks::kEnd:
+                SignalPipe::HoldEndings();
                 throw Ending::Caught(signo);
             case SignalAsks::kStop:
                 SignalPipe::StopProcess();

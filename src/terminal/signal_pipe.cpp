@@ -16,6 +16,10 @@ namespace {
 
 int gSignalWriteFd = -1;
 volatile std::sig_atomic_t gSignalPending = 0;
+// The ending signals, and those of them that HoldEndings blocked (not those
+// blocked before it).
+sigset_t gEndings;
+sigset_t gHeld;
 
 void OnSignal(int signo) {
     const int savedErrno = errno;
@@ -70,12 +74,21 @@ SignalPipe::SignalPipe() {
     if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0)
         throw TerminalError(std::string("cannot make a signal pipe: ") + std::strerror(errno));
     gSignalWriteFd = fds_[1];
+    sigemptyset(&gEndings);
     handlers_.Install({SIGWINCH, SIGTSTP, SIGCONT}, OnSignal, SA_RESTART);
-    for (int signo = 1; signo <= SIGRTMAX; ++signo)
-        if (EndsTheRun(signo)) handlers_.InstallUnlessIgnored(signo, OnSignal, SA_RESTART);
+    for (int signo = 1; signo <= SIGRTMAX; ++signo) {
+        if (!EndsTheRun(signo)) continue;
+        sigaddset(&gEndings, signo);
+        handlers_.InstallUnlessIgnored(signo, OnSignal, SA_RESTART);
+    }
+    // An earlier pipe's run is over: this one takes them again.
+    sigprocmask(SIG_UNBLOCK, &gHeld, nullptr);
+    sigemptyset(&gHeld);
 }
 
 SignalPipe::~SignalPipe() {
+    // The run is ending: its default action must not end it another way.
+    HoldEndings();
     handlers_.Restore();
     gSignalWriteFd = -1;
     close(fds_[0]);
@@ -91,6 +104,14 @@ int SignalPipe::Take() {
     gSignalPending = 0;
     unsigned char byte = 0;
     return read(fds_[0], &byte, 1) == 1 ? byte : 0;
+}
+
+void SignalPipe::HoldEndings() {
+    sigset_t before;
+    if (sigprocmask(SIG_BLOCK, &gEndings, &before) != 0) return;
+    for (int signo = 1; signo <= SIGRTMAX; ++signo)
+        if (sigismember(&gEndings, signo) == 1 && sigismember(&before, signo) == 0)
+            sigaddset(&gHeld, signo);
 }
 
 void SignalPipe::StopProcess() {

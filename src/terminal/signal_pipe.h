@@ -4,8 +4,13 @@
 // nothing else, so every signal is acted on in the program's own time. They
 // are SIGWINCH, SIGTSTP and SIGCONT, and every signal up to SIGRTMAX whose
 // default action would end the process (SIGINT, SIGTERM, SIGHUP, SIGUSR1,
-// SIGALRM, SIGPIPE, the real-time ones, ...) but the fault guard's and
-// SIGXFSZ; one that is ignored when the pipe is made stays ignored.
+// SIGALRM, SIGPIPE, SIGQUIT, the real-time ones, ...) but the fault guard's
+// and SIGXFSZ; one that is ignored when the pipe is made stays ignored.
+//
+// Once an ending is under way, the first ending signal taken or any other,
+// the ending signals are held (blocked) until the process exits, so that no
+// later one ends it by its default action or changes its status: from the
+// first taken, and from the pipe's end on, whatever ended the run.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +40,9 @@ class SignalPipe {
     int Take();
     // Stops the process as SIGTSTP would have, returning once it is continued.
     static void StopProcess();
+    // Blocks every ending signal from now on; a pipe made later takes them
+    // again. A device calls it as it takes the first ending signal.
+    static void HoldEndings();
 
   private:
     int fds_[2] = {-1, -1};

@@ -170,7 +170,9 @@ void TerminalDevice::TakeSignals() {
                 break;
         }
     }
-    if (endingSignal != 0) throw Ending::Caught(endingSignal);
+    if (endingSignal == 0) return;
+    SignalPipe::HoldEndings();
+    throw Ending::Caught(endingSignal);
 }
 
 void TerminalDevice::ActOnSignals(Screen* screen, Keyboard& keyboard) {

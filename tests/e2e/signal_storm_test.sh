@@ -2,11 +2,12 @@
 # at a seeded random time into one of the program's stages, round after
 # round. Each time the status is the designed one, the terminal is given back
 # as it was, and the record holds whole frames (or does not exist yet, while
-# the questions are being asked; or is untouched, in a replay). Last, the
-# terminal is taken away under a live run.
+# the questions are being asked; or is untouched, in a replay). Then storms
+# of them at once, and last, the terminal is taken away under a live run.
 #
 # DEVUVA_SIGNAL_SEED replays one seed; DEVUVA_SIGNAL_ROUNDS runs more rounds
-# (12 by default, every stage and every ending more than once).
+# (12 by default, every stage and every ending more than once);
+# DEVUVA_STORM_RUNS more storms (30 by default).
 source "$(dirname "$0")/lib.sh"
 
 seed=${DEVUVA_SIGNAL_SEED:-$(((RANDOM << 15) | RANDOM))}
@@ -131,6 +132,55 @@ for ((round = 0; round < rounds; ++round)); do
     ((++passed))
 done
 echo "signals sent: $sent, passed: $passed"
+
+# Storms: five rounds of SIGUSR2, SIGTERM, SIGHUP and SIGINT, all sent at
+# once, 0.4 s into a live run. Which of them the program takes first cannot
+# be seen from here, but every run ends with the documented status of one of
+# them, never killed by a later one (the run's parent tells the two apart),
+# the terminal given back and the record whole.
+cat >"$E2E_DIR/how_it_ended.py" <<'PY'
+import os, subprocess, sys
+where = sys.argv[1]
+child = subprocess.Popen(sys.argv[2:])
+with open(os.path.join(where, "pid.tmp"), "w") as pid:
+    pid.write(f"{child.pid}\n")
+os.replace(os.path.join(where, "pid.tmp"), os.path.join(where, "pid"))
+open(os.path.join(where, "child"), "w").close()
+code = child.wait()
+with open(os.path.join(where, "ended"), "w") as ended:
+    ended.write(f"signal {-code}\n" if code < 0 else f"exit {code}\n")
+sys.exit(128 - code if code < 0 else code)
+PY
+storms=${DEVUVA_STORM_RUNS:-30}
+declare -A storm_status=([255]=INT [140]=USR2 [143]=TERM [129]=HUP)
+declare -A storm_seen=()
+E2E_PREFIX="python3 $E2E_DIR/how_it_ended.py $E2E_DIR"
+E2E_ARGS="-m 3 -l -x"
+for ((run = 0; run < storms; ++run)); do
+    rm -f "$record" "$E2E_DIR/child" "$E2E_DIR/ended"
+    e2e_start
+    e2e_until 10 "the program was not started" test -e "$E2E_DIR/child"
+    e2e_wait_for "Mod:"
+    e2e_sleep_ms 400
+    pid=$(cat "$E2E_DIR/pid")
+    killers=()
+    for ((i = 0; i < 5; ++i)); do
+        for sig in USR2 TERM HUP INT; do
+            kill -s "$sig" "$pid" 2>/dev/null &
+            killers+=($!)
+        done
+    done
+    wait "${killers[@]}" || true
+    e2e_wait_exit
+    [[ $(cat "$E2E_DIR/ended") == exit* ]] || e2e_fail "storm $run: killed by a signal ($(cat "$E2E_DIR/ended"))"
+    [[ -n ${storm_status[$E2E_STATUS]+set} ]] || e2e_fail "storm $run: status $E2E_STATUS"
+    e2e_expect_sane
+    e2e_expect_whole_frames "$record"
+    storm_seen[${storm_status[$E2E_STATUS]}]=$((${storm_seen[${storm_status[$E2E_STATUS]}]:-0} + 1))
+done
+echo "storms: $storms runs, each ended as one of its signals does:$(for s in "${!storm_seen[@]}"; do printf ' %s %s' "$s" "${storm_seen[$s]}"; done)"
+E2E_PREFIX=""
+E2E_ARGS=""
 
 # The terminal itself goes away (its pane is killed) at a random moment of a
 # live run: nobody is left to read the status or the screen, but the program
