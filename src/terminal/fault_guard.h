@@ -1,6 +1,6 @@
 // The last line of defence for the terminal and a cast: should the program
-// die of a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS,
-// SIGABRT, or SIGQUIT from outside), the handler gives the terminal back as
+// die of a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS or
+// SIGABRT), the handler gives the terminal back as
 // every ending does (its own colours, the cursor shown, the alternate screen
 // cleared and left, untaken keys discarded, the modes as they were), or removes
 // the cast's unfinished file, then lets the signal end the process as it

@@ -8,10 +8,10 @@
 
 namespace devuva {
 
-// The signals of a fault, or of a request for a core from outside: the
-// process ends by them as they would end it, once the terminal is put back.
-inline constexpr int kFaultSignals[] = {SIGQUIT, SIGILL, SIGTRAP, SIGABRT,
-                                        SIGBUS,  SIGFPE, SIGSEGV, SIGSYS};
+// The signals of a fault: the process ends by them as they would end it,
+// once the terminal is put back. SIGQUIT is none of them: it comes from
+// outside, and ends the run as SIGTERM does.
+inline constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 
 class SignalHandlers {
   public:

@@ -1,11 +1,11 @@
-# A fault gives the terminal back too: SIGSEGV, SIGABRT or SIGQUIT, whether
-# from a bug or from outside, ends the program as that signal does, with the
-# terminal's modes, screen and cursor restored.
+# A fault gives the terminal back too: SIGSEGV or SIGABRT, whether from a bug
+# or from outside, ends the program as that signal does, with the terminal's
+# modes, screen and cursor restored.
 source "$(dirname "$0")/lib.sh"
 
 # No core files in the test's directory.
 if command -v prlimit >/dev/null; then E2E_PREFIX="prlimit --core=0:0"; fi
-for sig in SEGV ABRT QUIT; do
+for sig in SEGV ABRT; do
     e2e_start tmux-256color
     e2e_start_live_run
     sleep 0.3

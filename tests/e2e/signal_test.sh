@@ -1,6 +1,7 @@
 # Signals from outside, each on a run on a terminal and on a cast: SIGINT
 # ends as a break (255, no "^C"), every other signal that would end the
-# process ends it with 128 + its number, the terminal put back (on the
+# process (SIGQUIT too: from outside it is no fault) ends it with 128 + its
+# number, the terminal put back (on the
 # terminal) and no unfinished cast left (in the cast), the record holding
 # whole frames. The fault signals end the process by the signal itself, once
 # the terminal is put back or the unfinished cast removed. A signal ignored
@@ -15,8 +16,8 @@ E2E_PREFIX="prlimit --core=0:0"
 signals=(
     "INT ending" "TERM ending" "HUP ending" "USR1 ending" "USR2 ending" "ALRM ending"
     "PIPE ending" "VTALRM ending" "PROF ending" "XCPU ending" "IO ending" "PWR ending"
-    "STKFLT ending" "RTMIN ending" "RTMAX ending"
-    "QUIT fault" "ILL fault" "TRAP fault" "ABRT fault" "BUS fault" "FPE fault" "SEGV fault"
+    "STKFLT ending" "RTMIN ending" "RTMAX ending" "QUIT ending"
+    "ILL fault" "TRAP fault" "ABRT fault" "BUS fault" "FPE fault" "SEGV fault"
     "SYS fault"
 )
 
