@@ -18,6 +18,19 @@ void Console::WriteText(std::string_view text) {
     AfterWrite();
 }
 
+void Console::KeepTrail(uint32_t frames) {
+    trail_.Keep(frames, static_cast<int>(screen_.AllCells().size()));
+    screen_.KeepTrail(&trail_);
+}
+
+void Console::WriteTrailed(std::string_view text) {
+    trail_.SetJoining(true);
+    for (char c : text)
+        Put(static_cast<uint8_t>(c));
+    trail_.SetJoining(false);
+    AfterWrite();
+}
+
 void Console::WriteChar(uint8_t code) {
     Put(code);
     AfterWrite();

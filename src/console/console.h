@@ -13,6 +13,7 @@
 #include "console/device.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/trail.h"
 #include "runtime/short_text.h"
 
 namespace devuva {
@@ -37,6 +38,13 @@ class Console {
     void WriteChar(uint8_t code);
     void WriteNumber(int64_t value);
     void WriteLine(std::string_view text);
+
+    // From now on the cells that WriteTrailed writes stay `frames` frames,
+    // unless something else writes them first; AgeTrail is each frame's
+    // start. Without it, WriteTrailed is WriteText and AgeTrail nothing.
+    void KeepTrail(uint32_t frames);
+    void AgeTrail() { screen_.AgeTrail(); }
+    void WriteTrailed(std::string_view text);
 
     // True if a scan code is pending or a key is queued; removes nothing.
     bool KeyWaiting();
@@ -65,7 +73,10 @@ class Console {
 
     Device& device_;
     Keyboard keyboard_;
-    // Last: the cells an 80x25 screen leaves untouched are the console's end.
+    // The trail's counts, never touched where no trail is kept, lie between
+    // the small parts and the screen; last, the cells an 80x25 screen leaves
+    // untouched are the console's end.
+    Trail trail_;
     Screen screen_;
 };
 

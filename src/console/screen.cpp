@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/trail.h"
+
 namespace devuva {
 
 std::optional<ScreenSize> FillingScreen(int columns, int rows) {
@@ -46,6 +48,7 @@ void Screen::Fill(int from, int count, Cell cell) {
 
 void Screen::Clear() {
     Fill(0, CellCount(), Cell{' ', attr_});
+    if (trail_ != nullptr) trail_->Dropped(0, CellCount());
     column_ = 1;
     row_ = 1;
     ++version_;
@@ -69,6 +72,7 @@ void Screen::LineFeed() {
     Cell* const cells = cells_.all;
     std::copy(cells + columns_, cells + CellCount(), cells);
     Fill(CellCount() - columns_, columns_, Cell{' ', attr_});
+    if (trail_ != nullptr) trail_->ScrolledUp(columns_, CellCount());
     ++version_;
 }
 
@@ -88,7 +92,9 @@ bool Screen::Put(uint8_t code) {
         default:
             break;
     }
-    cells_.all[Index(column_, row_)] = Cell{code, attr_};
+    const int at = Index(column_, row_);
+    cells_.all[at] = Cell{code, attr_};
+    if (trail_ != nullptr) trail_->Wrote(at);
     ++version_;
     if (++column_ > columns_) {
         column_ = 1;
@@ -99,8 +105,15 @@ bool Screen::Put(uint8_t code) {
 
 void Screen::Blank(int column, int row, int count) {
     if (row < 1 || row > rows_ || column < 1 || column > columns_) return;
-    Fill(Index(column, row), std::min(count, columns_ - column + 1), Cell{' ', attr_});
+    const int cells = std::min(count, columns_ - column + 1);
+    Fill(Index(column, row), cells, Cell{' ', attr_});
+    if (trail_ != nullptr) trail_->Dropped(Index(column, row), cells);
     ++version_;
+}
+
+void Screen::AgeTrail() {
+    if (trail_ == nullptr) return;
+    if (trail_->Age({cells_.all, static_cast<std::size_t>(CellCount())})) ++version_;
 }
 
 void Screen::Resize(ScreenSize size) {
@@ -128,6 +141,7 @@ void Screen::Resize(ScreenSize size) {
             moveRow(r);
     }
     Fill(keptRows * columns, (rows - keptRows) * columns, blank);
+    if (trail_ != nullptr) trail_->Resized(columns_, columns, keptRows, rows);
     columns_ = columns;
     rows_ = rows;
     if (column_ > columns_ || row_ > rows_) {

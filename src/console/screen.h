@@ -34,6 +34,7 @@ struct ScreenSize {
 std::optional<ScreenSize> FillingScreen(int columns, int rows);
 
 class Screen;
+class Trail;
 
 // Told just before the screen changes size: whoever keeps things at the
 // screen's right or bottom edge blanks their old cells here.
@@ -81,6 +82,12 @@ class Screen {
     // current attribute; a cursor outside the new size goes to (1,1).
     void Resize(ScreenSize size);
     void SetResizeListener(ResizeListener* listener) { listener_ = listener; }
+    // Told of every change to the cells from now on, where it is not null;
+    // a copy of the screen tells none.
+    void KeepTrail(Trail* trail) { trail_ = trail; }
+    // One frame on for the trail kept, if any: its cells whose frames are
+    // over become blanks.
+    void AgeTrail();
 
     const Cell& At(int column, int row) const { return cells_.all[Index(column, row)]; }
     int Columns() const { return columns_; }
@@ -119,6 +126,7 @@ class Screen {
     uint8_t attr_;
     uint64_t version_ = 0;
     ResizeListener* listener_ = nullptr;
+    Trail* trail_ = nullptr;
     Cells cells_;
 };
 

@@ -89,7 +89,7 @@ void DrawItem(SaverState& state, Record* recordTo, Console& console, bool filled
     // stands; the record keeps the position as it was.
     console.MoveCursor(item.posX, item.posY);
     if (recordTo != nullptr) AppendPosition(*recordTo, item.posX, item.posY);
-    console.WriteText(state.shownText.View());
+    console.WriteTrailed(state.shownText.View());
     DrawStatus(state, state.banner, console, filled);
 }
 
@@ -191,6 +191,8 @@ void ApplyColourMode(Colouring& colouring, Console& console, Random& random, boo
 
 void RunFrame(SaverState& state, Record& record, Console& console, Random& random,
               const RunSettings& settings) {
+    // The trail's oldest cells fade before the colour mode acts.
+    console.AgeTrail();
     ApplyColourMode(state.colouring, console, random, settings.keepInside);
     if (state.replaying) {
         ReplayFrame(state, record, console, settings.fill);

@@ -56,6 +56,8 @@ void StartUp(SaverState& state, Record& record, Console& console, Random& random
         PutInField(state.item, FieldFor(state.shownText.length, console.screen().Size()));
     state.colouring.colour = settings.startColour;
     if (state.replaying) CountRecordLines(record, state.progress);
+    // Modes 0 and 1 clear every frame: only 2 and 3 leave a trail to fade.
+    if (settings.trail != 0 && state.colouring.colourMode >= 2) console.KeepTrail(settings.trail);
 }
 
 // What an ending does with the record's appended bytes: written out where the
