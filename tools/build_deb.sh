@@ -35,4 +35,8 @@ done
 mv -f -- "../$changes" "$out/"
 echo "make deb: in $out/:" $files "$changes"
 
-lintian --fail-on error,warning --display-info --pedantic "$out/$changes"
+# As root (a chroot, a container, CI) lintian asks to be told that it is
+# meant, or warns after its own summary.
+as_root=()
+[[ $(id -u) != 0 ]] || as_root=(--allow-root)
+lintian "${as_root[@]}" --fail-on error,warning --display-info --pedantic "$out/$changes"
