@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "console/console.h"
@@ -56,6 +57,12 @@ int SayGoodbye(const devuva::ProgramEnd& end) {
     return end.status;
 }
 
+// A run without a terminal it can use: one line on standard error.
+int CannotRun(const char* why) {
+    std::fprintf(stderr, "devuva: %s\n", why);
+    return devuva::exit_status::kNoTerminal;
+}
+
 // The run rendered into the cast, which gets its name only once it is whole
 // and the run ended well; else it is dropped and the run's ending stands.
 int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& settings,
@@ -80,8 +87,7 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
         ScopedStatic<devuva::Console> console(*device);
         end = devuva::RunSaver(state, record, *console, random, settings);
     } catch (const devuva::TerminalError& error) {
-        std::fprintf(stderr, "devuva: %s\n", error.what());
-        return devuva::exit_status::kNoTerminal;
+        return CannotRun(error.what());
     }
     if (end.cause == devuva::Ending::Cause::kNormal && end.status == devuva::exit_status::kNormal) {
         if (const uint16_t error = cast.Finish()) return cannotWrite(cast, error);
@@ -91,16 +97,11 @@ int WriteCast(const devuva::CastRequest& request, const devuva::RunSettings& set
     return SayGoodbye(end);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    // A write past the file-size limit fails with EFBIG and ends as every
-    // failed write does, instead of killing the program before it can give
-    // the terminal back or remove a cast's temporary file.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // The locale says how a text on the command line is encoded.
-    devuva::TakeUsersLocale();
-    const devuva::CommandLine line = devuva::ParseCommandLine(argc, argv, nl_langinfo(CODESET));
+// What the command line answers without a run, as its exit status: the help,
+// the version, a usage error, or a cast that would fall on its own record
+// (found before the record is looked at or anything written; a run without a
+// record has none for a cast to fall on). None where the saver is to run.
+std::optional<int> AnswerWithoutRun(const devuva::CommandLine& line) {
     const auto usageError = [](const std::string& error) {
         std::fprintf(stderr, "devuva: %s\nTry 'devuva --help'.\n", error.c_str());
         return devuva::exit_status::kUsage;
@@ -117,12 +118,24 @@ int main(int argc, char* argv[]) {
         case devuva::CommandLine::Action::kRun:
             break;
     }
-    // Before the record is looked at or anything written; a run without a
-    // record has none for a cast to fall on.
     if (line.cast && !line.settings.noRecord) {
         if (const auto clash = devuva::CastOntoRecord(line.cast->file, line.settings.recordName))
             return usageError(*clash);
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // A write past the file-size limit fails with EFBIG and ends as every
+    // failed write does, instead of killing the program before it can give
+    // the terminal back or remove a cast's temporary file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // The locale says how a text on the command line is encoded.
+    devuva::TakeUsersLocale();
+    const devuva::CommandLine line = devuva::ParseCommandLine(argc, argv, nl_langinfo(CODESET));
+    if (const auto status = AnswerWithoutRun(line)) return *status;
     // Zero when the program starts, as the saver relies on; the record's read
     // buffer is never paged in where it is not read.
     static devuva::SaverState state;
@@ -133,10 +146,8 @@ int main(int argc, char* argv[]) {
         return refusal->status;
     }
     if (line.cast) return WriteCast(*line.cast, line.settings, state, record, random);
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fputs("devuva: standard input and output must be a terminal\n", stderr);
-        return devuva::exit_status::kNoTerminal;
-    }
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return CannotRun("standard input and output must be a terminal");
 
     devuva::ProgramEnd end;
     try {
@@ -147,8 +158,7 @@ int main(int argc, char* argv[]) {
         if (end.cause == devuva::Ending::Cause::kBreakTyped && (*device).KeepsTheScreen())
             end.farewell.clear();
     } catch (const devuva::TerminalError& error) {
-        std::fprintf(stderr, "devuva: %s\n", error.what());
-        return devuva::exit_status::kNoTerminal;
+        return CannotRun(error.what());
     } catch (const std::exception& error) {
         // Caught here so that the terminal is put back on the way out.
         std::fprintf(stderr, "devuva: internal error: %s\n", error.what());
