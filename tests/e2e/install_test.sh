@@ -4,8 +4,9 @@ export LC_ALL=C.UTF-8
 #
 # Installed as a user gets it: `cmake --install --strip` of the build that
 # made the program, as `make install` runs it, puts a stripped bin/devuva,
-# share/man/man6/devuva.6 and the bash completion
-# share/bash-completion/completions/devuva under a prefix; the completion
+# share/man/man6/devuva.6, the bash completion
+# share/bash-completion/completions/devuva, and the tmux plugin and the zsh
+# hook in share/devuva (the plugin executable) under a prefix; the completion
 # offers the program's options; the page names the version the program
 # prints; man finds the page there and renders
 # it without a warning, with the sections a user looks for; the installed
@@ -38,10 +39,11 @@ fail() {
 cmake --install "$build" --prefix "$prefix" --strip >"$prefix/install.log" ||
     fail "cmake --install: $(cat "$prefix/install.log")"
 [[ -x $prefix/bin/devuva ]] || fail "no bin/devuva"
+[[ -x $prefix/share/devuva/devuva.tmux ]] || fail "share/devuva/devuva.tmux is missing or not executable"
 page=$prefix/share/man/man6/devuva.6
 [[ -f $page ]] || fail "no share/man/man6/devuva.6"
 installed=$(find "$prefix" -type f ! -name install.log | sed "s|^$prefix/||" | sort | tr '\n' ' ')
-[[ $installed == "bin/devuva share/bash-completion/completions/devuva share/man/man6/devuva.6 " ]] ||
+[[ $installed == "bin/devuva share/bash-completion/completions/devuva share/devuva/devuva.plugin.zsh share/devuva/devuva.tmux share/man/man6/devuva.6 " ]] ||
     fail "installed: $installed"
 version=$("$prefix/bin/devuva" --version)
 title=$(head -n 1 "$page")
