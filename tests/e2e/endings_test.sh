@@ -34,10 +34,15 @@ expect_last_frame() {
     x=$(e2e_flag cursor_x)
     y=$(e2e_flag cursor_y)
     if [[ $caret == yes ]]; then
-        [[ $(grep -o '\^C' <<<"$pane" | wc -l) == 1 ]] || e2e_fail "$what: not one ^C"
-        ((x == 0)) || e2e_fail "$what: the cursor is not at the start of a row"
-        before=$(e2e_row "$y")
-        [[ $before == *"X^C"* ]] || e2e_fail "$what: the ^C is not behind the item: '$before'"
+        # The rows one after another, as the console wraps them.
+        local flat="" row
+        while IFS= read -r row; do flat+=$(printf '%-80s' "$row"); done <<<"$pane"
+        before=${flat%%"^C"*}
+        [[ $before != "$flat" && ${flat#*"^C"} != *"^C"* ]] || e2e_fail "$what: not one ^C"
+        [[ $before == *X ]] || e2e_fail "$what: the ^C is not behind the item"
+        # Its line end leaves the cursor at the start of the row after its "C".
+        ((x == 0 && y == (${#before} + 1) / 80 + 1)) ||
+            e2e_fail "$what: the cursor ($x,$y) is not at the start of the row after the ^C"
     else
         [[ $pane != *"^C"* ]] || e2e_fail "$what: a ^C was written"
         # The panel's direction, drawn last, leaves the console's cursor
