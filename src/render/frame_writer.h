@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "console/screen.h"
+#include "render/cursor_moves.h"
 #include "render/screen_placement.h"
 #include "render/terminal_capabilities.h"
 
@@ -48,95 +49,13 @@ class FrameWriter {
     std::string_view CursorMove();
 
   private:
-    // The cells' cursor strings: a slot for every cell of the 80x25 screen.
-    static constexpr int kCellSlots = 2048;
-
-    // The strings of one template for N parameters, each made once (tparm
-    // is costly), or each time for one too long to keep. While the indexes
-    // in use are fewer than N each has a slot of its own; beyond that (the
-    // cells of a screen larger than 80x25) they share the N slots, each slot
-    // keeping the index it holds, so memory stays N strings whatever the
-    // screen. Only the slots in use are ever written.
-    template <std::size_t N>
-    class MoveStrings {
-      public:
-        MoveStrings() {}
-        std::string_view Get(const TerminalCapabilities& caps, std::size_t index,
-                             const std::string& pattern, int first, int second = 0);
-        // Indexes from 0 to count - 1 come next, none of them made.
-        void Forget(std::size_t count);
-        bool Shared() const { return shared_; }
-
-      private:
-        static constexpr std::size_t kWords = (N + 63) / 64;
-        struct Entry {
-            uint8_t len;
-            char text[11];
-        };
-        // Left as they are found, as the screen's cells are.
-        union Slots {
-            Slots() {}
-            Entry all[N];
-        };
-        union Made {
-            Made() {}
-            uint64_t words[kWords];
-        };
-        union Held {
-            Held() {}
-            uint16_t index[N];
-        };
-        // What is made first: written whenever the screen takes its place,
-        // it then shares a page with what comes before it.
-        Made made_;
-        Slots slots_;
-        Held held_;  // the index a shared slot holds
-        bool shared_ = false;
-        TerminalString tooLong_;  // one that does not fit an entry, made each time
-    };
-
-    // The cursor strings of a screen whose every cell's string is its row's
-    // part followed by its column's part, as xterm's "ESC[12;40H" is "ESC[12;"
-    // and "40H": the parts alone, a few hundred bytes where the whole strings
-    // would take 24 kB at 80x25. Made once and checked against every cell's
-    // string as the screen takes its place; where a terminal's strings do not
-    // part so, the cells' strings are kept whole.
-    class SplitMoves {
-      public:
-        SplitMoves() {}
-        // False, with nothing kept, where a cell's string is not its parts.
-        bool Make(const TerminalCapabilities& caps, const ScreenPlacement& place, int columns);
-        void Forget() { made_ = false; }
-        bool Made() const { return made_; }
-        std::string_view Get(int column, int row);
-
-      private:
-        using Part = ShortBytes<12>;
-        // As many as a screen whose cells have slots of their own (at least
-        // 24 rows) has: only such a screen's strings are made at once.
-        static constexpr int kMostRows = kCellSlots / Screen::kColumns;
-        static constexpr int kMostColumns = kCellSlots / (Screen::kRows - 1);
-        // Left as they are found, as the screen's cells are.
-        union Parts {
-            Parts() {}
-            struct {
-                Part rows[kMostRows];
-                Part columns[kMostColumns];
-            } all;
-        };
-        Parts parts_;
-        TerminalString joined_;
-        bool made_ = false;
-    };
-
     void Append(std::string_view bytes) { out_.append(bytes); }
     void Append(const TerminalString& seq) { out_.append(seq.text, seq.len); }
-    std::string_view Cup(int column, int row);
-    std::string_view Hpa(int column);
-    std::string_view Cuf(int count);
-    std::string_view Cub(int count);
     void MoveTo(int column, int row, const Cell* rowCells);
+    bool ResendIsShorter(const Cell* rowCells, int column, std::string_view move) const;
     void SetRendition(const Rendition& want);
+    std::size_t CostFromReset(const Rendition& want) const;
+    std::size_t CostFromCurrent(const Rendition& want) const;
     void AppendGlyph(uint8_t code) { out_.append(caps_.glyphs[code].text, caps_.glyphs[code].len); }
     void SetCursorVisible(bool visible);
     bool IsBlank(const Cell& cell) const {
@@ -144,10 +63,18 @@ class FrameWriter {
     }
     bool PaintBlankScreen(const Screen& screen);
     void PaintRows(const Screen& screen);
+    void PaintRow(int row, const Cell* cells, Cell* shown, int blankFrom);
+    int BlankFrom(const Cell* cells) const;
+    void EraseRest(int row, int from, const Cell* cells, Cell* shown);
+    // A glyph in the terminal's bottom-right corner would scroll it, without
+    // a late wrap.
+    bool CornerScrolls(int column, int row) const {
+        return row == place_.rows - 1 && column == screen_.columns - 1 && caps_.autoMargin &&
+               !caps_.lateWrap && place_.atRightEdge && place_.atBottomEdge;
+    }
     void StartWhole();
     void PaintNotice();
     void Place(TerminalSize size, ScreenSize screen);
-    void MakeMoves();
     std::size_t ShownCells() const {
         return static_cast<std::size_t>(screen_.columns) * static_cast<std::size_t>(screen_.rows);
     }
@@ -170,19 +97,14 @@ class FrameWriter {
     Rendition current_{};
     bool currentKnown_ = false;
 
-    // The tables last, the small ones first: what a screen of 80x25 writes of
-    // them lies on as few pages as it can.
-    static constexpr std::size_t kMaxSide = Screen::kMaxSide;
-    SplitMoves split_;
-    MoveStrings<kMaxSide> hpa_;
-    // Behind the last column the cursor may stand one further.
-    MoveStrings<kMaxSide + 1> cuf_, cub_;
-    MoveStrings<kCellSlots> cup_;
+    // The moves' tables, then the frame shown: what a screen of 80x25 writes
+    // of them lies on as few pages as it can.
+    CursorMoves moves_;
     // The frame shown, row after row at the screen's width; only the cells
     // of the screen in place are ever written.
     union Shown {
         Shown() {}
-        Cell all[kMaxSide * kMaxSide];
+        Cell all[Screen::kMaxSide * Screen::kMaxSide];
     };
     Shown shown_;
 };
