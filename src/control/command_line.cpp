@@ -1,17 +1,13 @@
-// The option table. A new option is a row here and a case in ApplyOption; a
-// long-only option takes an id above 255, which getopt_long returns for it.
-// getopt_long is told opterr = 0 and a leading ":" so that it reports
-// nothing itself and tells a missing value (":") from an unknown option
-// ("?").
+// The reading of the command line: getopt_long finds each option, the row
+// of kEffects for it says how its value is read and what it sets, and once
+// all are read the options given together are checked. A new option is a
+// row of the option table and one here. getopt_long is told opterr = 0 and
+// a leading ":" so that it reports nothing itself and tells a missing value
+// (":") from an unknown option ("?").
 #include "control/command_line.h"
-
-#include "control/option_table.h"
 
 #include <getopt.h>
 
-#include <algorithm>
-#include <array>
-#include <csignal>
 #include <cstring>
 #include <map>
 #include <span>
@@ -20,12 +16,7 @@
 
 #include "console/console.h"
 #include "console/typed_text.h"
-#include "display/palette.h"
-#include "runtime/exit_status.h"
-
-#ifndef DEVUVA_VERSION
-#error "DEVUVA_VERSION is set by the build from the project's version"
-#endif
+#include "control/option_table.h"
 
 namespace devuva {
 
@@ -37,22 +28,6 @@ using enum OptionId;
 // long-only one.
 int GetoptId(const OptionRow& option) {
     return option.letter != '\0' ? option.letter : 256 + static_cast<int>(option.id);
-}
-
-std::string HelpText(const OptionRow& option) {
-    std::string help = option.help;
-    const std::pair<std::string_view, std::string> words[] = {
-        {"{range}", Spoken(option.range)},
-        {"{default}", std::to_string(option.fallback)},
-        {"{record}", kRecordName},
-        {"{sizes}", SizesSpoken()},
-        {"{normal}", std::to_string(exit_status::kNormal)},
-        {"{version}", DEVUVA_VERSION},
-    };
-    for (const auto& [word, meaning] : words)
-        if (const std::size_t at = help.find(word); at != std::string::npos)
-            help.replace(at, word.size(), meaning);
-    return help;
 }
 
 std::string ShortOptions() {
@@ -176,244 +151,240 @@ std::string ShownName(std::string_view name, const char* codeset) {
     return shown;
 }
 
+// How an option's value is read before it is set.
+enum class ValueKind : uint8_t { kNone, kNumber, kFileName, kText, kSize };
+
+// An option's value, read.
+struct Value {
+    const char* given = nullptr;  // as on the command line
+    unsigned number = 0;          // kNumber
+    std::string text;             // kText: in code page 437
+    ScreenSize size;              // kSize
+};
+
+// What the options set as they are read. A cast's parts are kept here
+// until all are read, where -c makes them the cast.
+struct Reading {
+    CommandLine line;
+    CastRequest cast;
+    const char* codeset = nullptr;
+
+    RunSettings& settings() { return line.settings; }
+    Preset& preset() { return line.settings.preset; }
+};
+
+struct Effect {
+    OptionId id;
+    ValueKind kind;
+    void (*set)(Reading& reading, const Value& value);
+    const char* noun = nullptr;              // kNumber: what its error calls it
+    const char* unit = "";                   // kNumber: after the range in its error
+    std::size_t digits = std::string::npos;  // kNumber: the most digits it takes
+};
+
+template <typename Number>
+Number As(const Value& value) {
+    return static_cast<Number>(value.number);
+}
+
+// What each option sets, in the order of the option table.
+constexpr Effect kEffects[] = {
+    {kMode, ValueKind::kNumber,
+     [](Reading& r, const Value& v) { r.preset().mode = As<uint8_t>(v); }, "a mode", "", 1},
+    {kLive, ValueKind::kNone, [](Reading& r, const Value&) { r.preset().replay = false; }},
+    {kReplay, ValueKind::kNone, [](Reading& r, const Value&) { r.preset().replay = true; }},
+    {kNoRecord, ValueKind::kNone, [](Reading& r, const Value&) { r.settings().noRecord = true; }},
+    {kCross, ValueKind::kNone,
+     [](Reading& r, const Value&) {
+         r.preset().item = Preset::Item::kCross;
+         r.preset().text.clear();
+     }},
+    {kText, ValueKind::kText,
+     [](Reading& r, const Value& v) {
+         r.preset().item = Preset::Item::kText;
+         r.preset().text = v.text;
+     }},
+    {kRecord, ValueKind::kFileName,
+     [](Reading& r, const Value& v) {
+         r.settings().recordName = v.given;
+         r.settings().recordShown = ShownName(v.given, r.codeset);
+     }},
+    {kDelay, ValueKind::kNumber,
+     [](Reading& r, const Value& v) { r.settings().delayMs = As<uint16_t>(v); }, "a pause", " ms"},
+    {kTrail, ValueKind::kNumber, [](Reading& r, const Value& v) { r.settings().trail = v.number; },
+     "a number of frames"},
+    {kSaver, ValueKind::kNone, [](Reading& r, const Value&) { r.settings().saver = true; }},
+    {kKeepInside, ValueKind::kNone,
+     [](Reading& r, const Value&) { r.settings().keepInside = true; }},
+    {kColour, ValueKind::kNumber,
+     [](Reading& r, const Value& v) { r.settings().startColour = As<uint8_t>(v); }, "a colour"},
+    {kFill, ValueKind::kNone, [](Reading& r, const Value&) { r.settings().fill = true; }},
+    {kCast, ValueKind::kFileName, [](Reading& r, const Value& v) { r.cast.file = v.given; }},
+    {kFrames, ValueKind::kNumber, [](Reading& r, const Value& v) { r.cast.frames = v.number; },
+     "a number of frames"},
+    {kSize, ValueKind::kSize, [](Reading& r, const Value& v) { r.cast.size = v.size; }},
+    {kHelp, ValueKind::kNone,
+     [](Reading& r, const Value&) { r.line.action = CommandLine::Action::kHelp; }},
+    {kVersion, ValueKind::kNone,
+     [](Reading& r, const Value&) { r.line.action = CommandLine::Action::kVersion; }},
+};
+
+constexpr bool InOrder() {
+    for (std::size_t i = 0; i < std::size(kEffects); ++i)
+        if (static_cast<std::size_t>(kEffects[i].id) != i) return false;
+    return true;
+}
+static_assert(InOrder(), "the effects stand in the order of OptionId");
+
+const Effect& EffectOf(OptionId id) {
+    return kEffects[static_cast<std::size_t>(id)];
+}
+
+// The value given to an option, read as its effect says; else the error
+// that says what the option takes. name: the option as given, quoted.
+std::optional<std::string> ReadValue(const Effect& effect, const OptionRow& option,
+                                     const std::string& name, Value& value, const char* codeset) {
+    const char* given = value.given;
+    switch (effect.kind) {
+        case ValueKind::kNone:
+            return std::nullopt;
+        case ValueKind::kNumber:
+            if (std::strlen(given) <= effect.digits &&
+                ParseInRange(given, option.range, value.number))
+                return std::nullopt;
+            return name + " takes " + effect.noun + " from " + Spoken(option.range) + effect.unit +
+                   ", not " + Quoted(given);
+        case ValueKind::kFileName:
+            if (*given != '\0') return std::nullopt;
+            return name + " takes a file name, not an empty one";
+        case ValueKind::kText:
+            value.text = TypedTextToCp437(given, codeset);
+            if (value.text.size() <= Console::kLineCapacity) return std::nullopt;
+            return "the text of " + name + " is " + std::to_string(value.text.size()) +
+                   " characters long, more than the " + std::to_string(Console::kLineCapacity) +
+                   " the message prompt takes";
+        case ValueKind::kSize:
+            if (const auto size = ParseSize(given)) {
+                value.size = *size;
+                return std::nullopt;
+            }
+            return name + " takes COLSxROWS, " + SizesSpoken() + ", not " + Quoted(given);
+    }
+    return std::nullopt;
+}
+
+using Pair = std::pair<OptionId, OptionId>;
+// Options that exclude each other, refused as soon as the second is read and
+// named in the order given.
+constexpr Pair kExclusiveAsRead[] = {{kLive, kReplay}, {kCross, kText}};
 // Options that exclude each other, refused once all are read (or at -h or
-// -V) and named in this order. -l with -r and -x with -t are refused as soon
-// as the second is read, in the order given.
-constexpr std::pair<OptionId, OptionId> kExclusions[] = {
-    {kNoRecord, kReplay}, {kNoRecord, kRecord}, {kKeepInside, kReplay}};
-constexpr std::pair<OptionId, OptionId> kCastExclusion[] = {{kCast, kSaver}};
+// -V) and named in this order; -c with -s only after what a cast needs.
+constexpr Pair kExclusions[] = {{kNoRecord, kReplay}, {kNoRecord, kRecord}, {kKeepInside, kReplay}};
+constexpr Pair kCastExclusion[] = {{kCast, kSaver}};
 
 class Reader {
   public:
-    explicit Reader(const char* codeset) : codeset_(codeset) {}
+    explicit Reader(const char* codeset) { reading_.codeset = codeset; }
 
     // False once the reading is over: an answer (-h, -V) or an error.
     // longName: the long name it was given by, nullptr for its letter.
     bool Apply(const OptionRow& option, const char* longName, const char* value);
-    // What only the options together can tell, once all are read.
-    void CheckTogether();
-    CommandLine& result() { return result_; }
+    // Once all are read: what the options imply for one another, and the
+    // checks of the options given together.
+    void Finish();
+    // False, the reading ended by a usage error.
+    bool Fail(std::string reason) {
+        reading_.line.action = CommandLine::Action::kUsageError;
+        reading_.line.error = std::move(reason);
+        return false;
+    }
+    const CommandLine& result() const { return reading_.line; }
 
   private:
-    bool Set(const OptionRow& option, const char* longName, const char* value);
-    bool Fail(std::string reason) {
-        result_.action = CommandLine::Action::kUsageError;
-        result_.error = std::move(reason);
-        return false;
-    }
-    // The option's number, when value is one in range (and at most `digits`
-    // long); else the error that says what the option takes.
-    std::optional<unsigned> Number(const std::string& name, const char* value, Range range,
-                                   const char* what, const char* unit = "",
-                                   std::size_t digits = std::string::npos) {
-        unsigned number = 0;
-        if (std::strlen(value) <= digits && ParseInRange(value, range, number)) return number;
-        Fail(name + " takes " + what + " from " + Spoken(range) + unit + ", not " + Quoted(value));
-        return std::nullopt;
-    }
-    // -h and -V answer when no options before them exclude each other.
-    bool Answer(CommandLine::Action action) {
-        if (Excludes(kExclusions) || Excludes(kCastExclusion)) return false;
-        result_.action = action;
-        return false;
-    }
-    // The spelling an option was last given by; empty for one not given.
-    const std::string& Given(OptionId id) { return given_[id]; }
-    // The first pair of which both were given, refused; false for none.
-    bool Excludes(std::span<const std::pair<OptionId, OptionId>> pairs) {
+    bool Given(OptionId id) const { return given_.contains(id); }
+    // The first of the pairs of which both were given, refused; false for none.
+    bool Excludes(std::span<const Pair> pairs) {
         for (const auto& [first, second] : pairs)
-            if (!Given(first).empty() && !Given(second).empty())
-                return !NotTogether(Given(first), Given(second));
+            if (Given(first) && Given(second)) return !NotTogether(given_[first], given_[second]);
+        return false;
+    }
+    // The option read, refused where the other of its pair came before it.
+    bool ExcludedAsRead(OptionId id, const std::string& spelling) {
+        for (const auto& [first, second] : kExclusiveAsRead) {
+            const OptionId other = id == first ? second : id == second ? first : id;
+            if (other != id && Given(other)) return !NotTogether(given_[other], spelling);
+        }
         return false;
     }
     // Two options, as the user spelt them, that exclude each other.
     bool NotTogether(const std::string& first, const std::string& second) {
         return Fail(Quoted(first) + " and " + Quoted(second) + " cannot be given together");
     }
-    // -l with -r, or -x with -t: the second of a pair is an error, the same
-    // one again is not.
-    bool Exclusive(OptionId otherId, const OptionRow& option, const char* longName) {
-        const std::string spelling = Spelling(option, longName);
-        if (!Given(otherId).empty()) return NotTogether(Given(otherId), spelling);
-        return true;
-    }
+    void SetImplied();
+    bool MeetsWhatACastNeeds();
 
-    const char* codeset_;
-    CommandLine result_;
-    std::map<OptionId, std::string> given_;
-    std::optional<uint32_t> frames_;
-    std::optional<ScreenSize> size_;
+    Reading reading_;
+    std::map<OptionId, std::string> given_;  // as last spelt
 };
 
-void Reader::CheckTogether() {
-    if (Excludes(kExclusions)) return;
-    RunSettings& settings = result_.settings;
-    // A run without a record is a live one, as -l makes it.
-    if (settings.noRecord) settings.preset.replay = false;
-    const std::optional<CastRequest>& cast = result_.cast;
-    const Preset& preset = settings.preset;
-    const bool fill = settings.fill;
-    if (frames_ && !(cast && preset.replay == false)) {
-        Fail(
-            "'--frames' is the length of a live run written as a cast: it needs -l or -n, and "
-            "-c");
-    } else if (size_ && !(cast && fill)) {
-        Fail("'--size' is the screen of a cast that fills it: it needs -F and -c");
-    } else if (cast && fill && !size_) {
-        Fail("a cast with -F needs the size of its screen: --size COLSxROWS");
-    } else if (cast && !preset.Complete()) {
-        Fail("a cast needs every question answered: -m, then -l, -n or -r, then -x or -t");
-    } else if (!Excludes(kCastExclusion) && cast) {
-        if (frames_) result_.cast->frames = *frames_;
-        if (size_) result_.cast->size = *size_;
-    }
+bool Reader::Apply(const OptionRow& option, const char* longName, const char* value) {
+    const std::string spelling = Spelling(option, longName);
+    if (ExcludedAsRead(option.id, spelling)) return false;
+    const Effect& effect = EffectOf(option.id);
+    Value read;
+    read.given = value;
+    if (const auto error = ReadValue(effect, option, Quoted(spelling), read, reading_.codeset))
+        return Fail(*error);
+    effect.set(reading_, read);
+    given_[option.id] = spelling;
+    if (reading_.line.action == CommandLine::Action::kRun) return true;
+    // -h or -V: two options before it that exclude each other are the
+    // answer instead; nothing after it is read.
+    if (!Excludes(kExclusions)) Excludes(kCastExclusion);
+    return false;
 }
 
-bool Reader::Apply(const OptionRow& option, const char* longName, const char* value) {
-    if (!Set(option, longName, value)) return false;
-    given_[option.id] = Spelling(option, longName);
+// What one option implies for another: a run without a record is a live
+// one, as -l makes it, and -c makes the cast of the parts given.
+void Reader::SetImplied() {
+    if (reading_.settings().noRecord) reading_.preset().replay = false;
+    if (Given(kCast)) reading_.line.cast = reading_.cast;
+}
+
+bool Reader::MeetsWhatACastNeeds() {
+    const bool cast = Given(kCast);
+    const bool fill = reading_.settings().fill;
+    const Preset& preset = reading_.preset();
+    if (Given(kFrames) && !(cast && preset.replay == false))
+        return Fail(
+            "'--frames' is the length of a live run written as a cast: it needs -l or -n, and "
+            "-c");
+    if (Given(kSize) && !(cast && fill))
+        return Fail("'--size' is the screen of a cast that fills it: it needs -F and -c");
+    if (cast && fill && !Given(kSize))
+        return Fail("a cast with -F needs the size of its screen: --size COLSxROWS");
+    if (cast && !preset.Complete())
+        return Fail("a cast needs every question answered: -m, then -l, -n or -r, then -x or -t");
     return true;
 }
 
-bool Reader::Set(const OptionRow& option, const char* longName, const char* value) {
-    RunSettings& settings = result_.settings;
-    const std::string name = Quoted(Spelling(option, longName));
-    switch (option.id) {
-        case kMode: {
-            const auto mode = Number(name, value, option.range, "a mode", "", 1);
-            if (!mode) return false;
-            settings.preset.mode = static_cast<uint8_t>(*mode);
-            return true;
-        }
-        case kLive:
-        case kReplay:
-            if (!Exclusive(option.id == kLive ? kReplay : kLive, option, longName)) return false;
-            settings.preset.replay = option.id == kReplay;
-            return true;
-        case kCross:
-            if (!Exclusive(kText, option, longName)) return false;
-            settings.preset.item = Preset::Item::kCross;
-            settings.preset.text.clear();
-            return true;
-        case kText: {
-            if (!Exclusive(kCross, option, longName)) return false;
-            std::string text = TypedTextToCp437(value, codeset_);
-            if (text.size() > Console::kLineCapacity)
-                return Fail("the text of " + name + " is " + std::to_string(text.size()) +
-                            " characters long, more than the " +
-                            std::to_string(Console::kLineCapacity) + " the message prompt takes");
-            settings.preset.item = Preset::Item::kText;
-            settings.preset.text = std::move(text);
-            return true;
-        }
-        case kRecord:
-            if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
-            settings.recordName = value;
-            settings.recordShown = ShownName(value, codeset_);
-            return true;
-        case kDelay: {
-            const auto ms = Number(name, value, option.range, "a pause", " ms");
-            if (!ms) return false;
-            settings.delayMs = static_cast<uint16_t>(*ms);
-            return true;
-        }
-        case kTrail: {
-            const auto frames = Number(name, value, option.range, "a number of frames");
-            if (!frames) return false;
-            settings.trail = *frames;
-            return true;
-        }
-        case kSaver:
-            settings.saver = true;
-            return true;
-        case kFill:
-            settings.fill = true;
-            return true;
-        case kSize:
-            size_ = ParseSize(value);
-            if (!size_)
-                return Fail(name + " takes COLSxROWS, " + SizesSpoken() + ", not " + Quoted(value));
-            return true;
-        case kNoRecord:
-            settings.noRecord = true;
-            return true;
-        case kKeepInside:
-            settings.keepInside = true;
-            return true;
-        case kColour: {
-            const auto colour = Number(name, value, option.range, "a colour");
-            if (!colour) return false;
-            settings.startColour = static_cast<uint8_t>(*colour);
-            return true;
-        }
-        case kCast:
-            if (*value == '\0') return Fail(name + " takes a file name, not an empty one");
-            if (!result_.cast) result_.cast.emplace();
-            result_.cast->file = value;
-            return true;
-        case kFrames: {
-            const auto frames = Number(name, value, option.range, "a number of frames");
-            if (!frames) return false;
-            frames_ = *frames;
-            return true;
-        }
-        case kHelp:
-            return Answer(CommandLine::Action::kHelp);
-        case kVersion:
-            return Answer(CommandLine::Action::kVersion);
-        default:
-            return Fail("option " + name + " is not handled");
-    }
+void Reader::Finish() {
+    if (Excludes(kExclusions)) return;
+    SetImplied();
+    if (MeetsWhatACastNeeds()) Excludes(kCastExclusion);
 }
 
-// What --help says of the keys and the exit statuses, in brief; the manual
-// tells the whole story.
-std::vector<std::pair<std::string, std::string>> KeyLines() {
-    return {
-        {"+ and -",
-         "the next or the previous of the PC's 16 colours (7 light grey, 8 dark grey, 15 "
-         "white); modes 1 and 2 draw a new one every frame"},
-        {"0",
-         "asks whether to keep the record: \"a\" keeps the record; any other key, \"y\" and "
-         "\"n\" too, deletes it; with -n, ends at once"},
-        {"Ctrl-C", "ends at once, exit status " + std::to_string(exit_status::kBreak)},
-        {"any key", "with -s, ends the run at once, the record kept"},
-    };
-}
-
-std::vector<std::pair<std::string, std::string>> StatusLines() {
-    using namespace exit_status;
-    const auto number = [](int status) { return std::to_string(status); };
-    return {
-        {number(kNormal), "a normal end: the quit question, a replay's end, a key with -s"},
-        {number(kNoTerminal), "no terminal to use"},
-        {number(kLeastFileError) + "-" + number(kMostFileError),
-         "a file could not be used (the record, or the file of -c): the error's number"},
-        {number(kUsage), "a usage error"},
-        {number(kSignalBase) + " + N", "signal N ended it (SIGHUP " + number(kSignalBase + SIGHUP) +
-                                           ", SIGTERM " + number(kSignalBase + SIGTERM) + ", ...)"},
-        {number(kBreak), "Ctrl-C, or SIGINT from outside"},
-    };
-}
-
-// The help texts wrapped at word ends to fit 80 columns, in their column.
-std::string HelpLines(std::string line, std::string_view help) {
-    constexpr std::size_t kHelpColumn = 22;
-    constexpr std::size_t kWidth = 79;
-    line.resize(std::max(line.size() + 2, kHelpColumn), ' ');
-    std::string lines;
-    while (!help.empty()) {
-        std::size_t cut = help.size();
-        if (line.size() + cut > kWidth) {
-            cut = help.rfind(' ', kWidth - line.size());
-            if (cut == std::string_view::npos) cut = help.find(' ');
-            if (cut == std::string_view::npos) cut = help.size();
-        }
-        lines += line + std::string(help.substr(0, cut)) + "\n";
-        help.remove_prefix(std::min(cut + 1, help.size()));
-        line.assign(kHelpColumn, ' ');
-    }
-    return lines;
+// getopt_long's ":" (a value missing) or "?" (an unknown option, or a long
+// one given a value it does not take) in words; element: the argument it
+// stopped at.
+std::string GetoptError(int id, const char* element) {
+    const OptionRow* option = optopt != 0 ? FindOption(optopt) : nullptr;
+    if (id == ':')
+        return "option " + Quoted(Spelling(*option, LongNameIn(*option, element))) +
+               " needs a value";
+    if (option != nullptr)
+        return "option " + Quoted(Spelling(*option, option->longName)) + " takes no value";
+    return UnknownOption(optopt, element);
 }
 
 }  // namespace
@@ -429,80 +400,19 @@ CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset) {
         const int id =
             getopt_long(argc, argv, shortOptions.c_str(), longOptions.data(), &longIndex);
         if (id == -1) break;
-        if (id == ':') {
-            const OptionRow* option = FindOption(optopt);
-            reader.result().action = CommandLine::Action::kUsageError;
-            reader.result().error =
-                "option " + Quoted(Spelling(*option, LongNameIn(*option, argv[optind - 1]))) +
-                " needs a value";
-            return reader.result();
-        }
-        if (id == '?') {
-            // A known option here is a long one given a value it does not take.
-            const OptionRow* option = optopt != 0 ? FindOption(optopt) : nullptr;
-            reader.result().action = CommandLine::Action::kUsageError;
-            reader.result().error =
-                option != nullptr
-                    ? "option " + Quoted(Spelling(*option, option->longName)) + " takes no value"
-                    : UnknownOption(optopt, argv[optind - 1]);
+        if (id == ':' || id == '?') {
+            reader.Fail(GetoptError(id, argv[optind - 1]));
             return reader.result();
         }
         const char* longName = longIndex >= 0 ? longOptions[longIndex].name : nullptr;
         if (!reader.Apply(*FindOption(id), longName, optarg)) return reader.result();
     }
     if (optind < argc) {
-        reader.result().action = CommandLine::Action::kUsageError;
-        reader.result().error = "unexpected argument " + Quoted(argv[optind]);
+        reader.Fail("unexpected argument " + Quoted(argv[optind]));
         return reader.result();
     }
-    reader.CheckTogether();
+    reader.Finish();
     return reader.result();
-}
-
-std::string UsageText() {
-    std::vector<std::string> groups;  // of the synopsis, each in its brackets
-    std::string options;
-    for (const OptionRow& option : Options()) {
-        std::string shortest = Spelling(option, nullptr);
-        if (option.valueName != nullptr) shortest += std::string(" ") + option.valueName;
-        if (option.synopsis == Synopsis::kOwn) groups.push_back("[" + shortest + "]");
-        if (option.synopsis == Synopsis::kOrPrevious)
-            groups.back().insert(groups.back().size() - 1, " | " + shortest);
-        if (option.synopsis == Synopsis::kWithPrevious)
-            groups.back().insert(groups.back().size() - 1, " [" + shortest + "]");
-
-        std::string line =
-            option.letter != '\0' ? std::string("  -") + option.letter + ", " : std::string(6, ' ');
-        line += std::string("--") + option.longName;
-        if (option.valueName != nullptr) line += std::string(" ") + option.valueName;
-        options += HelpLines(std::move(line), HelpText(option));
-    }
-    // Wrapped to 80 columns, a group never cut, the rest under the first.
-    constexpr std::string_view kCommand = "Usage: devuva";
-    std::string synopsis;
-    std::string line(kCommand);
-    for (const std::string& group : groups) {
-        if (line.size() + 1 + group.size() > 79) {
-            synopsis += line + "\n";
-            line.assign(kCommand.size(), ' ');
-        }
-        line += " " + group;
-    }
-    synopsis += line;
-    std::string keys;
-    for (const auto& [key, meaning] : KeyLines())
-        keys += HelpLines(std::string("  ") + key, meaning);
-    std::string statuses;
-    for (const auto& [status, meaning] : StatusLines())
-        statuses += HelpLines(std::string("  ") + status, meaning);
-    return synopsis + "\n" +
-           "A text-mode screen saver. The options answer its three questions in advance;\n"
-           "the questions not answered are asked on the screen.\n\n" +
-           options + "\nKeys while the item moves:\n" + keys + "\nExit status:\n" + statuses;
-}
-
-std::string VersionText() {
-    return "devuva " DEVUVA_VERSION "\n";
 }
 
 }  // namespace devuva

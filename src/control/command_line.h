@@ -37,7 +37,8 @@ struct CommandLine {
 // as typed input is. argv may be reordered, as getopt_long does.
 CommandLine ParseCommandLine(int argc, char* argv[], const char* codeset);
 
-// The usage text of --help, ending in a line end.
+// The usage text of --help, ending in a line end; no line is wider than 79
+// columns, so none touches the last column of an 80-column terminal.
 std::string UsageText();
 // "devuva X.Y.Z" and a line end.
 std::string VersionText();
