@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -317,6 +318,16 @@ TEST(Trail, IsTheNumberOfFramesGivenWithAnyMode) {
                  {{"-r", "-T", "9", "-T", "7"}, 7}};
     for (const auto& c : cases)
         EXPECT_EQ(Parsed(c.args).trail, c.trail) << testing::PrintToString(c.args);
+}
+
+// --help fits an 80-column terminal without touching its last column, and
+// its lines are wrapped to that width, not short of it.
+TEST(UsageText, IsWrappedToSeventyNineColumns) {
+    std::istringstream text(UsageText());
+    std::size_t widest = 0;
+    for (std::string line; std::getline(text, line);)
+        widest = std::max(widest, line.size());
+    EXPECT_EQ(widest, 79u);
 }
 
 // -f: every record operation uses the file given, wherever it is; the
