@@ -6,32 +6,39 @@
 namespace devuva {
 
 namespace {
+
 constexpr Cell kFaded{' ', Screen::kStartAttr};
+// Cells looked at together: a block without the frame ending is passed over
+// in one comparison the compiler makes wide.
+constexpr std::size_t kBlock = 64;
+
 }  // namespace
 
 void Trail::Keep(uint32_t frames, int cells) {
     frames_ = frames;
+    frame_ = 0;
+    stamp_ = StampOf(0);
     joining_ = false;
     Dropped(0, cells);
 }
 
 void Trail::Dropped(int from, int count) {
-    if (count > 0) std::fill_n(left_.all + from, count, 0u);
+    if (count > 0) std::fill_n(stamps_.all + from, count, kNone);
 }
 
 void Trail::ScrolledUp(int columns, int cells) {
-    std::memmove(left_.all, left_.all + columns,
+    std::memmove(stamps_.all, stamps_.all + columns,
                  sizeof(uint32_t) * static_cast<std::size_t>(cells - columns));
     Dropped(cells - columns, columns);
 }
 
 void Trail::Resized(int oldColumns, int columns, int keptRows, int rows) {
     const int kept = std::min(columns, oldColumns);
-    uint32_t* const left = left_.all;
+    uint32_t* const stamps = stamps_.all;
     // From the top when rows get shorter, from the bottom when they get
     // longer, so no row is overwritten before it has moved.
     const auto moveRow = [&](int r) {
-        std::memmove(left + r * columns, left + r * oldColumns,
+        std::memmove(stamps + r * columns, stamps + r * oldColumns,
                      sizeof(uint32_t) * static_cast<std::size_t>(kept));
         Dropped(r * columns + kept, columns - kept);
     };
@@ -46,13 +53,20 @@ void Trail::Resized(int oldColumns, int columns, int keptRows, int rows) {
 }
 
 bool Trail::Age(std::span<Cell> cells) {
+    stamp_ = StampOf(++frame_);
+    if (frame_ < frames_) return false;
+    const uint32_t ending = StampOf(frame_ - frames_);
+    uint32_t* const stamps = stamps_.all;
     bool faded = false;
-    uint32_t* const left = left_.all;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const uint32_t frames = left[i];
-        if (frames == 0) continue;
-        left[i] = frames - 1;
-        if (frames == 1) {
+    for (std::size_t from = 0; from < cells.size(); from += kBlock) {
+        const std::size_t to = std::min(from + kBlock, cells.size());
+        uint32_t found = 0;
+        for (std::size_t i = from; i < to; ++i)
+            found |= static_cast<uint32_t>(stamps[i] == ending);
+        if (found == 0) continue;
+        for (std::size_t i = from; i < to; ++i) {
+            if (stamps[i] != ending) continue;
+            stamps[i] = kNone;
             cells[i] = kFaded;
             faded = true;
         }

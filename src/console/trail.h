@@ -1,11 +1,11 @@
-// The item's trail on the screen, fading: for every cell, how many more frames
-// it stays while the item's text was the last thing written to it. Any other
-// write takes the cell out of the trail. A trail of N frames keeps a cell that
-// the item's text wrote in frame f up to frame f + N; at that frame's start it
-// becomes a blank in light grey on black. The counts are held as the screen
-// holds its cells, row after row at the current width; the screen tells the
-// trail of every write, scroll and change of size, and the counts move with
-// their cells.
+// The item's trail on the screen, fading: for every cell, the frame in which
+// the item's text wrote it last, while nothing else has written it since; any
+// other write takes the cell out of the trail. A trail of N frames keeps a
+// cell that the item's text wrote in frame f up to frame f + N; at that
+// frame's start it becomes a blank in light grey on black. The frames are
+// held as the screen holds its cells, row after row at the current width; the
+// screen tells the trail of every write, scroll and change of size, and the
+// frames move with their cells.
 #pragma once
 
 #include <cstdint>
@@ -32,26 +32,36 @@ class Trail {
     void SetJoining(bool joining) { joining_ = joining; }
 
     // What the screen tells of its cells.
-    void Wrote(int cell) { left_.all[cell] = joining_ ? frames_ : 0; }
+    void Wrote(int cell) { stamps_.all[cell] = joining_ ? stamp_ : kNone; }
     void Dropped(int from, int count);
     // The rows moved up one; the new last row is out of the trail.
     void ScrolledUp(int columns, int cells);
     // The rows kept at their places at the new width, as the screen keeps
     // them; every new cell out of the trail.
     void Resized(int oldColumns, int columns, int keptRows, int rows);
-    // One frame on: each cell of the trail whose frames are over becomes
-    // the blank of `cells`. True when any did.
+    // The next frame starts: each cell of the trail whose frames are over
+    // becomes the blank of `cells`. True when any did.
     bool Age(std::span<Cell> cells);
 
   private:
-    union Counts {
-        Counts() {}
+    // A frame's number as a cell holds it: 1 to 2^32 - 1 over and over,
+    // where 0 is no frame. Never two frames of a trail alike, which is at
+    // most 100000 frames long.
+    static uint32_t StampOf(uint64_t frame) {
+        return static_cast<uint32_t>(frame % 0xFFFFFFFFu) + 1;
+    }
+    static constexpr uint32_t kNone = 0;
+
+    union Stamps {
+        Stamps() {}
         uint32_t all[kCells];
     };
 
     uint32_t frames_ = 0;
+    uint64_t frame_ = 0;  // the frame under way, counted from 1
+    uint32_t stamp_ = StampOf(0);
     bool joining_ = false;
-    Counts left_;
+    Stamps stamps_;
 };
 
 }  // namespace devuva
