@@ -29,14 +29,19 @@ struct LiveRun {
     Record record;
     Random random;
 
-    LiveRun(uint8_t mode, std::string_view text) {
+    LiveRun(uint8_t mode, std::string_view text, ScreenSize size = {}, uint32_t trail = 0) {
+        if (size != ScreenSize{}) {
+            device.Fill(size.columns, size.rows);
+            console.FitScreen();
+        }
+        if (trail != 0) console.KeepTrail(trail);
         state.colouring.colourMode = mode;
         state.lastKey = text == "X" ? '0' : '1';
         state.shownText.Assign(text);
         BindRecord(record);
         CreateRecord(record);
         SeedRandom(random, kSeedTime);
-        PickStart(state.item, random, ScreenSize{});
+        PickStart(state.item, random, size);
         state.colouring.colour = 7;
     }
 
@@ -53,8 +58,9 @@ struct LiveRun {
     }
 };
 
-void LiveFrame(benchmark::State& bench, uint8_t mode, std::string_view text) {
-    LiveRun run(mode, text);
+void LiveFrame(benchmark::State& bench, uint8_t mode, std::string_view text, ScreenSize size = {},
+               uint32_t trail = 0) {
+    LiveRun run(mode, text, size, trail);
     for (auto _ : bench) {
         run.Frame();
         benchmark::DoNotOptimize(run.device.shown);
@@ -72,6 +78,14 @@ void BM_FrameLiveMessage20(benchmark::State& bench) {
     LiveFrame(bench, 3, "Sporic bezi v klidu!");
 }
 BENCHMARK(BM_FrameLiveMessage20);
+
+// The "X" in mode 2 with a trail of `trail` frames (0: none), on the 80x25
+// screen and on a screen of 255x100.
+void BM_FrameLiveTrail(benchmark::State& bench) {
+    const ScreenSize size = bench.range(1) == 0 ? ScreenSize{} : ScreenSize{255, 100};
+    LiveFrame(bench, 2, "X", size, static_cast<uint32_t>(bench.range(0)));
+}
+BENCHMARK(BM_FrameLiveTrail)->ArgNames({"trail", "filled"})->ArgsProduct({{0, 600}, {0, 1}});
 
 // A replay of a long record in mode 0; when the record is used up the replay
 // would wait for a key, which the script does not have, so it starts over.

@@ -802,6 +802,14 @@ RUNS = [
 FILL_RUN = ("X mode 0, -F 255x100", 0, False, None)
 FILL_SIZE = (255, 100)
 FILL_BESIDE = "X mode 0"
+# The fading trail: -T 600 in mode 2, at 80x25 and with -F at 255x100, each
+# set beside the same run without it (the -F run in mode 2 made for that).
+TRAIL_RUNS = [
+    # name, mode, options, pty size, the run without it
+    ("X mode 2, -T 600", 2, ["-T", "600"], (COLUMNS, ROWS), "X mode 2"),
+    ("X mode 2, -F 255x100", 2, ["-F"], FILL_SIZE, None),
+    ("X mode 2, -F 255x100 -T 600", 2, ["-F", "-T", "600"], FILL_SIZE, "X mode 2, -F 255x100"),
+]
 
 
 def verdict(ok):
@@ -858,6 +866,17 @@ def report_fill(r, beside):
     out.append("  %s peak RSS         %7d KiB  (target <= 80x25 + 300 kB: %d KiB, %+d KiB)"
                % (verdict(grown * 1024 <= 300 * 1000), r["rss_kib"], small["rss_kib"], grown))
     return "\n".join(out)
+
+
+def report_trail(r, beside):
+    """A run with the trail against the same run without it, where that ran."""
+    if not beside:
+        return "       (the run without -T did not run: nothing beside it)"
+    plain = beside[0]
+    return ("  with -T 600 against without: cpu/frame %.1f us against %.1f us (%.2fx, %+.1f us);"
+            " peak RSS %d KiB against %d KiB (%+d KiB)"
+            % (r["cpu_us"], plain["cpu_us"], r["cpu_us"] / plain["cpu_us"], r["cpu_us"] - plain["cpu_us"],
+               r["rss_kib"], plain["rss_kib"], r["rss_kib"] - plain["rss_kib"]))
 
 
 def measure_repeated(binary, floor, workdir, name, mode, replay, message, seconds, repeats, args=(),
@@ -923,6 +942,18 @@ def main():
             print(report(result))
             if fill:
                 print(report_fill(result, [r for r in results if r["name"] == FILL_BESIDE]))
+            if args.show_screen:
+                print(result["screen"])
+            sys.stdout.flush()
+        for name, mode, options, size, without in TRAIL_RUNS:
+            if args.only and args.only not in name:
+                continue
+            result = measure_repeated(binary, floor, workdir, name, mode, False, None, args.seconds,
+                                      args.repeats, options, size)
+            results.append(result)
+            print(report(result))
+            if without:
+                print(report_trail(result, [r for r in results if r["name"] == without]))
             if args.show_screen:
                 print(result["screen"])
             sys.stdout.flush()
