@@ -62,16 +62,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
 # that session. However the script ends (a pass, a failure, a signal), this
 # first shell then ends every process of that session or with that mark,
 # removes the script's tmux sockets and its scratch directory (TMPDIR while
-# it runs, which holds asciinema's configuration as well; of mode 0711, as
-# the directories a case lets the nobody user into lie within), and ends
-# with the script's status. DEVUVA_TEST_RUN, set by `make test` for the whole run,
-# names a run by hand when it is not set.
+# it runs; of mode 0711, as the directories a case lets the nobody user into
+# lie within), and ends with the script's status. DEVUVA_TEST_RUN, set by
+# `make test` for the whole run, names a run by hand when it is not set.
 e2e_supervise() {
     local scratch script status=0
     export DEVUVA_TEST_RUN=${DEVUVA_TEST_RUN:-by-hand.$$}
     export E2E_SCRIPT_MARK=$$.$RANDOM$RANDOM
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/devuva-test.XXXXXX") && chmod 711 "$scratch" || exit 1
-    export TMPDIR=$scratch ASCIINEMA_CONFIG_HOME=$scratch/asciinema
+    # asciinema's configuration and npm's cache and logs go there too, not
+    # to the home.
+    export TMPDIR=$scratch ASCIINEMA_CONFIG_HOME=$scratch/asciinema npm_config_cache=$scratch/npm \
+        npm_config_update_notifier=false
     setsid bash "$0" "$@" &
     script=$!
     trap 'kill -TERM "$script" 2>/dev/null || true' TERM INT HUP
