@@ -1,6 +1,6 @@
 // The command line, read with getopt_long before the terminal is looked at.
-// One table of options drives both the parsing and the usage text, so the two
-// cannot drift apart. Every message is the program's own: the caller puts
+// The option table drives the parsing, the usage text and a cast's title, so
+// they cannot drift apart. Every message is the program's own: the caller puts
 // "devuva: " in front of an error and "Try 'devuva --help'." behind it.
 #pragma once
 
