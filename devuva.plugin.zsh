@@ -58,7 +58,7 @@
     fi
 
     typeset -g _devuva_program=$program _devuva_idle=$idle
-    typeset -g _devuva_recipe='-s -k -n -m 2 -x'
+    typeset -g _devuva_recipe='-s -k -n -F -T 600 -m 2 -x'
     TRAPALRM() { _devuva_alarm }
     typeset -g _devuva_trap=$functions[TRAPALRM]
     typeset -g TMOUT=$idle

@@ -19,7 +19,7 @@
 # number) is said in a tmux message, and then nothing is changed: a lock
 # asked to take a password never falls back to one that any key ends.
 
-recipe='-s -k -n -m 2 -x'
+recipe='-s -k -n -F -T 600 -m 2 -x'
 here=$(cd "$(dirname "$0")" && pwd -P)
 
 option() { tmux show-options -gqv "$1"; }

@@ -88,7 +88,7 @@ fi
 for heading in NAME SYNOPSIS DESCRIPTION QUESTIONS KEYS FILES "EXIT STATUS" TERMINAL ENVIRONMENT EXAMPLES; do
     grep -q "^$heading\$" <<<"$text" || fail "the page has no $heading section"
 done
-for phrase in "Devuva.pos" "lock-command 'devuva -s -k -n -m 2 -x'" "Urcete mod (0,1,2,3) >" "Zachovat zaznam pohybu" \
+for phrase in "Devuva.pos" "lock-command 'devuva -s -k -n -F -T 600 -m 2 -x'" "devuva.tmux" "devuva.plugin.zsh" "Urcete mod (0,1,2,3) >" "Zachovat zaznam pohybu" \
     "--saver" "--record FILE" "--keep-inside" "--no-record" "--colour N" "vlock"; do
     grep -qF -- "$phrase" <<<"$text" || fail "the page does not mention $phrase"
 done

@@ -1,6 +1,6 @@
 # devuva as the screen saver of tmux, set up as the README says: a tmux
 # server whose lock-command is the program with every question answered,
-# -s, -k and -n, with a client attached in a terminal (a pane of the
+# -s, -k, -n, -F and -T, with a client attached in a terminal (a pane of the
 # harness's own server). `lock-session` starts the saver in the client's
 # terminal; its first frame shows without a key, the first key ends it, the
 # session is back, and no record is written anywhere. Then lock-after-time
@@ -21,8 +21,8 @@ lock_cleanup() {
 }
 trap lock_cleanup EXIT
 
-SAVER="devuva -s -k -n -m 2 -x"
-KEEPING="devuva -s -k -m 2 -l -x -f ~/.devuva.pos"
+SAVER="devuva -s -k -n -F -T 600 -m 2 -x"
+KEEPING="devuva -s -k -F -T 600 -m 2 -l -x -f ~/.devuva.pos"
 # As the README has it: the bare name, found on the client's PATH.
 printf "set -g status off\nset -g lock-command '%s'\n" "$SAVER" >"$E2E_DIR/inner.conf"
 mkdir -p "$E2E_DIR/pane" "$E2E_DIR/client" "$E2E_DIR/home"

@@ -17,7 +17,7 @@ source "$(dirname "$0")/lib.sh"
 
 PLUGIN=$(realpath "$(dirname "$0")/../../devuva.tmux")
 BUILD=$(dirname "$E2E_BINARY")
-RECIPE="-s -k -n -m 2 -x"
+RECIPE="-s -k -n -F -T 600 -m 2 -x"
 [[ -x $PLUGIN ]] || e2e_fail "$PLUGIN is not executable"
 
 INNER_SOCKET="devuva-$$-plugin-inner"
@@ -109,8 +109,8 @@ printf 'set -g status off\n' >"$E2E_DIR/inner.conf"
 start_inner "$fake:$PATH"
 # idle-time | options | password | command | lock-after-time | what ran
 settings=(
-    "||||300|devuva^-s^-k^-n^-m^2^-x"
-    "0||on||0|devuva^-s^-k^-n^-m^2^-x^vlock"
+    "||||300|devuva^-s^-k^-n^-F^-T^600^-m^2^-x"
+    "0||on||0|devuva^-s^-k^-n^-F^-T^600^-m^2^-x^vlock"
     "60|-s -m 3 -t \"it's #1; ok\" -f ~/x.pos|on||60|devuva^-s^-m^3^-t^it's #1; ok^-f^$home/x.pos^vlock"
     "|-s -x # a comment|on||300|devuva^-s^-x^vlock"
     "|-s -t \"unclosed|on||300|vlock"
@@ -195,6 +195,6 @@ for plugin in "$E2E_DIR/copy/devuva.tmux" "$E2E_DIR/prefix/share/devuva/devuva.t
     inner set -g lock-command sentinel
     inner run-shell "$(sh_quote "$plugin")"
     [[ $(inner show -gv lock-after-time) == 300 ]] || e2e_fail "$plugin: lock-after-time not taken"
-    expect_ran "$plugin" "devuva^-s^-k^-n^-m^2^-x"
+    expect_ran "$plugin" "devuva^-s^-k^-n^-F^-T^600^-m^2^-x"
 done
 echo "PASS $E2E_NAME"
