@@ -138,14 +138,19 @@ echo "signals sent: $sent, passed: $passed"
 # be seen from here, but every run ends with the documented status of one of
 # them, never killed by a later one (the run's parent tells the two apart),
 # the terminal given back and the record whole.
+# The parent reaps the program only once every signal has been sent, so that
+# none reaches another process given its number meanwhile.
 cat >"$E2E_DIR/how_it_ended.py" <<'PY'
-import os, subprocess, sys
+import os, subprocess, sys, time
 where = sys.argv[1]
 child = subprocess.Popen(sys.argv[2:])
 with open(os.path.join(where, "pid.tmp"), "w") as pid:
     pid.write(f"{child.pid}\n")
 os.replace(os.path.join(where, "pid.tmp"), os.path.join(where, "pid"))
 open(os.path.join(where, "child"), "w").close()
+os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOWAIT)
+while not os.path.exists(os.path.join(where, "sent")):
+    time.sleep(0.01)
 code = child.wait()
 with open(os.path.join(where, "ended"), "w") as ended:
     ended.write(f"signal {-code}\n" if code < 0 else f"exit {code}\n")
@@ -157,7 +162,7 @@ declare -A storm_seen=()
 E2E_PREFIX="python3 $E2E_DIR/how_it_ended.py $E2E_DIR"
 E2E_ARGS="-m 3 -l -x"
 for ((run = 0; run < storms; ++run)); do
-    rm -f "$record" "$E2E_DIR/child" "$E2E_DIR/ended"
+    rm -f "$record" "$E2E_DIR/child" "$E2E_DIR/ended" "$E2E_DIR/sent"
     e2e_start
     e2e_until 10 "the program was not started" test -e "$E2E_DIR/child"
     e2e_wait_for "Mod:"
@@ -171,6 +176,7 @@ for ((run = 0; run < storms; ++run)); do
         done
     done
     wait "${killers[@]}" || true
+    touch "$E2E_DIR/sent"
     e2e_wait_exit
     [[ $(cat "$E2E_DIR/ended") == exit* ]] || e2e_fail "storm $run: killed by a signal ($(cat "$E2E_DIR/ended"))"
     [[ -n ${storm_status[$E2E_STATUS]+set} ]] || e2e_fail "storm $run: status $E2E_STATUS"
