@@ -74,6 +74,11 @@ e2e_supervise() {
     # to the home.
     export TMPDIR=$scratch ASCIINEMA_CONFIG_HOME=$scratch/asciinema npm_config_cache=$scratch/npm \
         npm_config_update_notifier=false
+    # A registry that refuses (an unknown certificate, no network) is told
+    # within a test's time: one retry a few seconds on, where npm's own
+    # retries take more than two minutes.
+    export npm_config_fetch_retries=1 npm_config_fetch_retry_mintimeout=1000 \
+        npm_config_fetch_retry_maxtimeout=5000
     setsid bash "$0" "$@" &
     script=$!
     trap 'kill -TERM "$script" 2>/dev/null || true' TERM INT HUP
