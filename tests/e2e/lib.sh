@@ -56,17 +56,23 @@ export LC_ALL=C.UTF-8
 
 source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
 
-# Nothing a script starts outlives it. The script runs as a child in a
-# session of its own, with a mark in its environment (E2E_SCRIPT_MARK) that
-# all it starts inherits, the tmux servers and their panes too, which leave
-# that session. However the script ends (a pass, a failure, a signal), this
-# first shell then ends every process of that session or with that mark,
-# removes the script's tmux sockets and its scratch directory (TMPDIR while
-# it runs; of mode 0711, as the directories a case lets the nobody user into
-# lie within), and ends with the script's status. DEVUVA_TEST_RUN, set by
-# `make test` for the whole run, names a run by hand when it is not set.
+# Nothing a script starts outlives it. A first shell leads a session of its
+# own (through setsid) and runs the script in it as a child, with a mark in
+# its environment (E2E_SCRIPT_MARK) that all it starts inherits, the tmux
+# servers and their panes too, which leave the session. However the script
+# ends (a pass, a failure, a signal), the first shell, still the session's
+# leader, so that no other process can have been given its number, then ends
+# every process of its session or with that mark, removes the script's tmux
+# sockets and its scratch directory (TMPDIR while it runs; of mode 0711, as
+# the directories a case lets the nobody user into lie within), and ends
+# with the script's status. DEVUVA_TEST_RUN, set by `make test` for the whole
+# run, names a run by hand when it is not set.
 e2e_supervise() {
     local scratch script status=0
+    if [[ -z ${E2E_SESSION_LEADER-} ]]; then
+        export E2E_SESSION_LEADER=yes
+        exec setsid --wait bash "$0" "$@"
+    fi
     export DEVUVA_TEST_RUN=${DEVUVA_TEST_RUN:-by-hand.$$}
     export E2E_SCRIPT_MARK=$$.$RANDOM$RANDOM
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/devuva-test.XXXXXX") && chmod 711 "$scratch" || exit 1
@@ -79,7 +85,7 @@ e2e_supervise() {
     # retries take more than two minutes.
     export npm_config_fetch_retries=1 npm_config_fetch_retry_mintimeout=1000 \
         npm_config_fetch_retry_maxtimeout=5000
-    setsid bash "$0" "$@" &
+    bash "$0" "$@" &
     script=$!
     trap 'kill -TERM "$script" 2>/dev/null || true' TERM INT HUP
     wait "$script" || status=$?
@@ -89,7 +95,7 @@ e2e_supervise() {
         wait "$script" || status=$?
     done
     # shellcheck disable=SC2046 # one pid a word
-    end_processes $(marked_processes "E2E_SCRIPT_MARK=$E2E_SCRIPT_MARK" "$script")
+    end_processes $(marked_processes "E2E_SCRIPT_MARK=$E2E_SCRIPT_MARK" "$$")
     rm -f "${TMUX_TMPDIR:-/tmp}"/tmux-*/"devuva-$script-"*
     rm -rf "$scratch"
     exit "$status"
