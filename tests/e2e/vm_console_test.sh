@@ -106,7 +106,7 @@ export TERM=linux LANG=C.UTF-8 PATH=/usr/bin:/bin
 cd /work
 while echo "devuva-vm: ready" && read -r scenario; do
     case $scenario in
-        replay) cp fixed.pos Devuva.pos; set -- -d 300 ;;
+        replay) cp fixed.pos Devuva.pos; set -- -d 500 ;;
         quit) set -- -m 3 -l -x ;;
         off) poweroff -f ;;
         *) continue ;;
@@ -333,7 +333,7 @@ wait_screen "Pokud chcete zopakovat" 10
 key ret
 wait_screen "Co chcete zobrazovat?" 10
 type_text 0
-# Half-way: frame 4 of 8, the pause after it 300 ms.
+# Half-way: frame 4 of 8, shown for the pause of 500 ms after it.
 wait_screen " 50%" 20
 compare_golden frame
 wait_screen "100%" 20
