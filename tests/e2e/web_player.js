@@ -12,7 +12,8 @@
 // the terminal's: the same character, and the theme's colour for the
 // terminal's colour index (the header's fg and bg for the defaults). On
 // success prints the theme's 16 colours as the page drew them, index by
-// index; exits 1 with the cells that differ.
+// index; exits 1 with the cells that differ, 77 where Chromium does not
+// start.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -99,7 +100,15 @@ function colour(index, fallback) {
   ];
   // Chromium refuses to start as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  let browser;
+  try {
+    browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+  } catch (e) {
+    // No browser to be had here (its sandbox refused, a library missing):
+    // the test is skipped with the reason.
+    console.error(`Chromium did not start: ${String(e.message).split('\n')[0]}`);
+    process.exit(77);
+  }
   try {
     const page = await browser.newPage();
     const errors = [];

@@ -25,13 +25,20 @@ command -v asciinema >/dev/null || e2e_skip_all "no asciinema (Debian: asciinema
 CHROMIUM=${DEVUVA_CHROMIUM:-$(command -v chromium || true)}
 [[ -n $CHROMIUM && -x $CHROMIUM ]] || e2e_skip_all "no chromium (Debian: chromium)"
 
+# npm and Chromium keep their caches and settings under HOME: the test's own.
+export HOME=$E2E_DIR/home
+mkdir -p "$HOME"
+
 BUNDLE=$CACHE/node_modules/asciinema-player/dist/bundle
 if [[ ! -f $BUNDLE/asciinema-player.min.js || ! -d $CACHE/node_modules/puppeteer-core ]]; then
     command -v npm >/dev/null || e2e_skip_all "no npm (Debian: npm) to install ${PACKAGES[*]}"
     mkdir -p "$CACHE"
-    if ! npm install --prefix "$CACHE" --no-save --no-package-lock --no-audit --no-fund \
+    # A registry that cannot be reached is a skip, soon: one retry, not npm's
+    # minutes of them.
+    if ! timeout 60 npm install --prefix "$CACHE" --no-save --no-package-lock --no-audit --no-fund \
+        --fetch-retries=1 --fetch-retry-mintimeout=1000 --fetch-retry-maxtimeout=5000 \
         "${PACKAGES[@]}" >"$E2E_DIR/npm.log" 2>&1; then
-        e2e_skip_all "npm install ${PACKAGES[*]} failed: $(grep -m1 -i 'err' "$E2E_DIR/npm.log")"
+        e2e_skip_all "npm install ${PACKAGES[*]} failed: $(grep -m1 -i 'err' "$E2E_DIR/npm.log" || echo "no answer in 60 s")"
     fi
 fi
 cat >"$E2E_DIR/player.html" <<HTML
@@ -52,8 +59,13 @@ check() {
     local cursor=""
     [[ $(e2e_tmux display-message -p -t "$name" '#{cursor_flag}') == 1 ]] &&
         cursor=$(e2e_tmux display-message -p -t "$name" '#{cursor_x},#{cursor_y}')
-    if ! colours=$(DEVUVA_CURSOR=$cursor NODE_PATH=$CACHE/node_modules \
-        node "$DRIVER" "$E2E_DIR" "$CHROMIUM" "$cast" "$E2E_DIR/$name.expected"); then
+    local status=0
+    colours=$(DEVUVA_CURSOR=$cursor NODE_PATH=$CACHE/node_modules \
+        node "$DRIVER" "$E2E_DIR" "$CHROMIUM" "$cast" "$E2E_DIR/$name.expected" 2>"$E2E_DIR/node.err") ||
+        status=$?
+    if ((status == 77)); then e2e_skip_all "$(cat "$E2E_DIR/node.err")"; fi
+    if ((status != 0)); then
+        cat "$E2E_DIR/node.err" >&2
         echo "--- the pane: asciinema cat $cast ---" >&2
         cat "$E2E_DIR/$name.expected" >&2
         e2e_fail "$name: the web player's last frame is not the terminal's"
