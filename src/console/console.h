@@ -73,11 +73,11 @@ class Console {
 
     Device& device_;
     Keyboard keyboard_;
-    // The trail's counts, never touched where no trail is kept, lie between
-    // the small parts and the screen; last, the cells an 80x25 screen leaves
-    // untouched are the console's end.
-    Trail trail_;
+    Trail trail_{trailStorage_};
+    // Last: the cells an 80x25 screen leaves untouched, then the trail's,
+    // which a run without one never touches, are the console's end.
     Screen screen_;
+    Trail::Storage trailStorage_;
 };
 
 }  // namespace devuva

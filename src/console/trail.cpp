@@ -23,18 +23,18 @@ void Trail::Keep(uint32_t frames, int cells) {
 }
 
 void Trail::Dropped(int from, int count) {
-    if (count > 0) std::fill_n(stamps_.all + from, count, kNone);
+    if (count > 0) std::fill_n(stamps_ + from, count, kNone);
 }
 
 void Trail::ScrolledUp(int columns, int cells) {
-    std::memmove(stamps_.all, stamps_.all + columns,
+    std::memmove(stamps_, stamps_ + columns,
                  sizeof(uint32_t) * static_cast<std::size_t>(cells - columns));
     Dropped(cells - columns, columns);
 }
 
 void Trail::Resized(int oldColumns, int columns, int keptRows, int rows) {
     const int kept = std::min(columns, oldColumns);
-    uint32_t* const stamps = stamps_.all;
+    uint32_t* const stamps = stamps_;
     // From the top when rows get shorter, from the bottom when they get
     // longer, so no row is overwritten before it has moved.
     const auto moveRow = [&](int r) {
@@ -56,7 +56,7 @@ bool Trail::Age(std::span<Cell> cells) {
     stamp_ = StampOf(++frame_);
     if (frame_ < frames_) return false;
     const uint32_t ending = StampOf(frame_ - frames_);
-    uint32_t* const stamps = stamps_.all;
+    uint32_t* const stamps = stamps_;
     bool faded = false;
     for (std::size_t from = 0; from < cells.size(); from += kBlock) {
         const std::size_t to = std::min(from + kBlock, cells.size());

@@ -19,8 +19,14 @@ class Trail {
   public:
     static constexpr int kCells = Screen::kMaxSide * Screen::kMaxSide;
 
-    // Left as it is found: only the cells of the screen in use are touched.
-    Trail() {}
+    // The frames of the cells, for the largest screen. Left as it is found:
+    // only the cells of the screen in use are touched, where a trail is kept.
+    union Storage {
+        Storage() {}
+        uint32_t all[kCells];
+    };
+
+    explicit Trail(Storage& storage) : stamps_(storage.all) {}
     Trail(const Trail&) = delete;
     Trail& operator=(const Trail&) = delete;
 
@@ -32,7 +38,7 @@ class Trail {
     void SetJoining(bool joining) { joining_ = joining; }
 
     // What the screen tells of its cells.
-    void Wrote(int cell) { stamps_.all[cell] = joining_ ? stamp_ : kNone; }
+    void Wrote(int cell) { stamps_[cell] = joining_ ? stamp_ : kNone; }
     void Dropped(int from, int count);
     // The rows moved up one; the new last row is out of the trail.
     void ScrolledUp(int columns, int cells);
@@ -52,16 +58,11 @@ class Trail {
     }
     static constexpr uint32_t kNone = 0;
 
-    union Stamps {
-        Stamps() {}
-        uint32_t all[kCells];
-    };
-
+    uint32_t* stamps_;
     uint32_t frames_ = 0;
     uint64_t frame_ = 0;  // the frame under way, counted from 1
     uint32_t stamp_ = StampOf(0);
     bool joining_ = false;
-    Stamps stamps_;
 };
 
 }  // namespace devuva
