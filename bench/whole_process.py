@@ -30,6 +30,9 @@ ends it with "0" and "a", and measures:
                 of a live "X" in mode 3 at 80x25, of each peer (cmatrix,
                 tty-clock) and of the same run at 300x100, each alone on a pty
                 of its own, read while it runs, median and range of 5 rounds.
+  trail         an "X" in mode 2 with -T 600 at 80x25 and with -F at 255x100,
+                each beside the same run without it: cpu/frame, peak RSS and
+                RssAnon (read at the quit question), with and without.
   first screen  from the spawn until "Sporic v textovem rezimu" has arrived.
   preset start  with every question answered on the command line
                 (-s -m 2 -l -x): from the spawn until the panel's "Mod:" of
@@ -522,6 +525,7 @@ def measure(binary, workdir, name, mode, replay, message, seconds, args=(), size
     run.send(b"0")
     run.pump(until=b"Zachovat zaznam")
     rss = run.peak_rss_kib()
+    anon = resident(run.pid)["RssAnon"]
     run.send(b"a")
     status, usage = run.finish()
 
@@ -565,6 +569,7 @@ def measure(binary, workdir, name, mode, replay, message, seconds, args=(), size
         "period_median": statistics.median(periods) if periods else 0,
         "period_p99": percentile(periods, 0.99) if periods else 0,
         "rss_kib": rss,
+        "anon_kib": anon,
         "maxrss_kib": usage.ru_maxrss,
         "first_screen_ms": (run.first_screen or 0) * 1000,
         "status": os.waitstatus_to_exitcode(status),
@@ -874,9 +879,10 @@ def report_trail(r, beside):
         return "       (the run without -T did not run: nothing beside it)"
     plain = beside[0]
     return ("  with -T 600 against without: cpu/frame %.1f us against %.1f us (%.2fx, %+.1f us);"
-            " peak RSS %d KiB against %d KiB (%+d KiB)"
+            " peak RSS %d KiB against %d KiB (%+d KiB); RssAnon %d KiB against %d KiB (%+d KiB)"
             % (r["cpu_us"], plain["cpu_us"], r["cpu_us"] / plain["cpu_us"], r["cpu_us"] - plain["cpu_us"],
-               r["rss_kib"], plain["rss_kib"], r["rss_kib"] - plain["rss_kib"]))
+               r["rss_kib"], plain["rss_kib"], r["rss_kib"] - plain["rss_kib"],
+               r["anon_kib"], plain["anon_kib"], r["anon_kib"] - plain["anon_kib"]))
 
 
 def measure_repeated(binary, floor, workdir, name, mode, replay, message, seconds, repeats, args=(),
