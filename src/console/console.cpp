@@ -4,6 +4,63 @@
 
 namespace devuva {
 
+namespace {
+
+// The line being typed. It keeps the characters erased last, so Ctrl-D and
+// Ctrl-F can bring them back: `filled` marks how far the buffer still holds
+// them.
+struct EditedLine {
+    char buffer[Console::kLineCapacity];
+    std::size_t length = 0;
+    std::size_t filled = 0;
+};
+
+template <typename Echo>
+void EraseOne(EditedLine& line, const Echo& echo) {
+    echo(8);
+    echo(' ');
+    echo(8);
+    --line.length;
+}
+
+template <typename Echo>
+void RecallOne(EditedLine& line, const Echo& echo) {
+    echo(static_cast<uint8_t>(line.buffer[line.length]));
+    ++line.length;
+}
+
+// One key's change to the line, echoed as it is made. A key without a
+// character code, and any other control code, changes nothing.
+template <typename Echo>
+void Edit(EditedLine& line, uint8_t code, const Echo& echo) {
+    switch (code) {
+        case 8:   // Backspace
+        case 19:  // Ctrl-S
+            if (line.length > 0) EraseOne(line, echo);
+            break;
+        case 27:  // Esc
+        case 1:   // Ctrl-A
+            while (line.length > 0)
+                EraseOne(line, echo);
+            break;
+        case 4:  // Ctrl-D
+            if (line.length < line.filled) RecallOne(line, echo);
+            break;
+        case 6:  // Ctrl-F
+            while (line.length < line.filled)
+                RecallOne(line, echo);
+            break;
+        default:
+            if (code < 32 || line.length == Console::kLineCapacity) break;
+            line.buffer[line.length++] = static_cast<char>(code);
+            if (line.length > line.filled) line.filled = line.length;
+            echo(code);
+            break;
+    }
+}
+
+}  // namespace
+
 void Console::Put(uint8_t code) {
     if (screen_.Put(code)) device_.Bell();
 }
@@ -88,61 +145,17 @@ uint8_t Console::GetKey() {
 }
 
 ShortText Console::ReadLine() {
-    // The line keeps the characters erased last, so Ctrl-D and Ctrl-F can
-    // bring them back: `filled` marks how far the buffer still holds them.
     // A pending scan code is left where it is, for the next GetKey.
-    char buffer[kLineCapacity];
-    std::size_t length = 0;
-    std::size_t filled = 0;
-    auto erase = [&] {
-        Put(8);
-        Put(' ');
-        Put(8);
-        --length;
-    };
-    auto recall = [&] {
-        Put(static_cast<uint8_t>(buffer[length]));
-        ++length;
-    };
-    while (true) {
-        const Key key = NextKey();
-        switch (key.code) {
-            case 0:
-                break;  // a key without a character code
-            case 13:
-                Put(13);
-                Put(10);
-                AfterWrite();
-                {
-                    ShortText line;
-                    line.Assign(std::string_view(buffer, length));
-                    return line;
-                }
-            case 8:   // Backspace
-            case 19:  // Ctrl-S
-                if (length > 0) erase();
-                break;
-            case 27:  // Esc
-            case 1:   // Ctrl-A
-                while (length > 0)
-                    erase();
-                break;
-            case 4:  // Ctrl-D
-                if (length < filled) recall();
-                break;
-            case 6:  // Ctrl-F
-                while (length < filled)
-                    recall();
-                break;
-            default:
-                if (key.code < 32 || length == kLineCapacity) break;
-                buffer[length++] = static_cast<char>(key.code);
-                if (length > filled) filled = length;
-                Put(key.code);
-                break;
-        }
+    EditedLine line;
+    const auto echo = [this](uint8_t code) { Put(code); };
+    for (Key key = NextKey(); key.code != 13; key = NextKey()) {
+        Edit(line, key.code, echo);
         AfterWrite();
     }
+    WriteLine({});
+    ShortText text;
+    text.Assign(std::string_view(line.buffer, line.length));
+    return text;
 }
 
 void Console::EndProgram(int status) {
