@@ -26,6 +26,27 @@ bool Plain(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
 }
 
+// The header line: the size, the title, the terminal and, with a palette,
+// the colours.
+void AppendHeader(std::string& out, const AsciicastFile::Header& header) {
+    out += "{\"version\": 2, \"width\": " + std::to_string(header.width) +
+           ", \"height\": " + std::to_string(header.height) + ", \"title\": ";
+    AppendJsonString(out, header.title);
+    out += ", \"env\": {\"TERM\": ";
+    AppendJsonString(out, header.term);
+    out += '}';
+    if (!header.theme.palette.empty()) {
+        out += ", \"theme\": {\"fg\": ";
+        AppendJsonString(out, header.theme.foreground);
+        out += ", \"bg\": ";
+        AppendJsonString(out, header.theme.background);
+        out += ", \"palette\": ";
+        AppendJsonString(out, header.theme.palette);
+        out += '}';
+    }
+    out += "}\n";
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -76,14 +97,27 @@ uint16_t AsciicastFile::Start(const std::string& path, const Header& header) {
     path_ = path;
     error_ = 0;
     reason_.clear();
+    if (!RegularOrAbsent(path) || !OpenTemporary(path)) return error_;
+    out_.reserve(kPiece + 16 * 1024);
+    AppendHeader(out_, header);
+    Flush();
+    if (error_ != 0) Discard();
+    return error_;
+}
+
+bool AsciicastFile::RegularOrAbsent(const std::string& path) {
     // The rename would put the cast in the place of a link, a device, a FIFO
     // or a directory of that name: none is taken, as the record takes none.
     struct stat st;
     if (fs().LinkStatus(path.c_str(), st) == 0 && !S_ISREG(st.st_mode)) {
         error_ = kIoAccessDenied;
         reason_ = "not a regular file";
-        return error_;
+        return false;
     }
+    return true;
+}
+
+bool AsciicastFile::OpenTemporary(const std::string& path) {
     // Beside the cast, so the rename stays in one file system. The name is
     // the program's own, not the cast's, so a long name cannot make it too
     // long.
@@ -94,28 +128,9 @@ uint16_t AsciicastFile::Start(const std::string& path, const Header& header) {
     if (fd_ < 0) {
         temporary_.clear();
         Fail(errno);
-        return error_;
+        return false;
     }
-    out_.reserve(kPiece + 16 * 1024);
-    out_ = "{\"version\": 2, \"width\": " + std::to_string(header.width) +
-           ", \"height\": " + std::to_string(header.height) + ", \"title\": ";
-    AppendJsonString(out_, header.title);
-    out_ += ", \"env\": {\"TERM\": ";
-    AppendJsonString(out_, header.term);
-    out_ += '}';
-    if (!header.theme.palette.empty()) {
-        out_ += ", \"theme\": {\"fg\": ";
-        AppendJsonString(out_, header.theme.foreground);
-        out_ += ", \"bg\": ";
-        AppendJsonString(out_, header.theme.background);
-        out_ += ", \"palette\": ";
-        AppendJsonString(out_, header.theme.palette);
-        out_ += '}';
-    }
-    out_ += "}\n";
-    Flush();
-    if (error_ != 0) Discard();
-    return error_;
+    return true;
 }
 
 uint16_t AsciicastFile::Output(uint64_t atMs, std::string_view bytes) {

@@ -75,6 +75,9 @@ class AsciicastFile {
     const std::string& Temporary() const { return temporary_; }
 
   private:
+    // Each false with the error kept.
+    bool RegularOrAbsent(const std::string& path);
+    bool OpenTemporary(const std::string& path);
     void Flush();
     void Fail(int error);
 
