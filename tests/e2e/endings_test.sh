@@ -40,8 +40,9 @@ expect_last_frame() {
         before=${flat%%"^C"*}
         [[ $before != "$flat" && ${flat#*"^C"} != *"^C"* ]] || e2e_fail "$what: not one ^C"
         [[ $before == *X ]] || e2e_fail "$what: the ^C is not behind the item"
-        # Its line end leaves the cursor at the start of the row after its "C".
-        ((x == 0 && y == (${#before} + 1) / 80 + 1)) ||
+        # Its line end leaves the cursor at the start of the row after the one
+        # behind its "C": a "C" in the last column has wrapped it a row on.
+        ((x == 0 && y == (${#before} + 2) / 80 + 1)) ||
             e2e_fail "$what: the cursor ($x,$y) is not at the start of the row after the ^C"
     else
         [[ $pane != *"^C"* ]] || e2e_fail "$what: a ^C was written"
