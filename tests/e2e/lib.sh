@@ -333,6 +333,18 @@ e2e_suspend() {
     stty -a <"$tty" | grep -q ' icanon ' || e2e_fail "stopped with the program's modes"
 }
 
+# Ends the vlock that locks the client's terminal, the harness's pane, and
+# waits for the client's work session, which the lock-command ran from, to
+# show again.
+e2e_end_vlock() {
+    local tty vlock_pid
+    tty=$(e2e_flag pane_tty)
+    vlock_pid=$(pgrep -t "${tty#/dev/}" -x vlock-main || pgrep -t "${tty#/dev/}" -x vlock) ||
+        e2e_fail "no vlock on $tty"
+    kill "$vlock_pid"
+    e2e_wait_for "the work session"
+}
+
 # Answers the question screen for a live run of an "X" in mode 3.
 e2e_start_live_run() {
     e2e_answer 3 " " 0

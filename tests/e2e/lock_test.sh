@@ -68,12 +68,7 @@ if command -v vlock >/dev/null; then
     inner lock-session -t work
     saver_until_a_key
     e2e_wait_for "This TTY is now locked."
-    # vlock runs in the client's terminal, the harness's pane.
-    tty=$(e2e_flag pane_tty)
-    vlock_pid=$(pgrep -t "${tty#/dev/}" -x vlock-main || pgrep -t "${tty#/dev/}" -x vlock) ||
-        e2e_fail "no vlock on $tty"
-    kill "$vlock_pid"
-    e2e_wait_for "the work session"
+    e2e_end_vlock
     e2e_wait_gone "This TTY is now locked."
 else
     e2e_skip "the chain with vlock: vlock is not installed (Debian: vlock)"

@@ -73,11 +73,7 @@ if command -v vlock >/dev/null; then
     e2e_sleep_ms 200
     e2e_type q
     e2e_wait_for "This TTY is now locked."
-    tty=$(e2e_flag pane_tty)
-    vlock_pid=$(pgrep -t "${tty#/dev/}" -x vlock-main || pgrep -t "${tty#/dev/}" -x vlock) ||
-        e2e_fail "no vlock on $tty"
-    kill "$vlock_pid"
-    e2e_wait_for "the work session"
+    e2e_end_vlock
 else
     e2e_skip "the saver and vlock: vlock is not installed (Debian: vlock)"
 fi
