@@ -17,7 +17,18 @@ using testing_support::ScreenText;
 using testing_support::ShownRow;
 using testing_support::WriteFile;
 
-using Replay = SaverRun;
+struct Replay : SaverRun {
+    // The replay played a record of `lines` lines to 100 % and ended, status
+    // 0, on the key typed at 5000 ms, which its last frame waited for.
+    void ExpectPlayedToTheEnd(int lines) {
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->status, 0);
+        EXPECT_EQ(state.progress.recordLines, lines);
+        EXPECT_EQ(state.progress.framesPlayed, lines / 2);
+        EXPECT_EQ(state.banner.percentDone, 100);
+        EXPECT_EQ(device.nowMs, 5000u) << "the last frame waits for a key";
+    }
+};
 
 TEST_F(Replay, ShowsTheRecordedPathWithBannerAndBarThenEndsOnAKey) {
     // Twelve frames of a live run in mode 3, kept.
@@ -37,12 +48,7 @@ TEST_F(Replay, ShowsTheRecordedPathWithBannerAndBarThenEndsOnAKey) {
 
     device.Type("3\r0").TypeAt(5000, " ");
     Run();
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->status, 0);
-    EXPECT_EQ(state.progress.recordLines, 24);
-    EXPECT_EQ(state.progress.framesPlayed, 12);
-    EXPECT_EQ(state.banner.percentDone, 100);
-    EXPECT_EQ(device.nowMs, 5000u) << "the last frame waits for a key";
+    ExpectPlayedToTheEnd(24);
     EXPECT_EQ(ReadFile("Devuva.pos"), record) << "a replay leaves the record alone";
     EXPECT_TRUE(device.cursorVisible);
     ExpectScreen(console.screen(), "\n");
@@ -89,12 +95,7 @@ TEST_F(Replay, ARecordThatGrowsMeanwhileIsReplayedAsItStoodWhenCounted) {
     device.Type("3\r0").TypeAt(5000, " ");
     Run();
     ASSERT_TRUE(files.grown);
-    ASSERT_TRUE(end);
-    EXPECT_EQ(end->status, 0);
-    EXPECT_EQ(state.progress.recordLines, 20);
-    EXPECT_EQ(state.progress.framesPlayed, 10);
-    EXPECT_EQ(state.banner.percentDone, 100);
-    EXPECT_EQ(device.nowMs, 5000u) << "the last frame waits for a key";
+    ExpectPlayedToTheEnd(20);
     EXPECT_EQ(ShownRow(device.seenAtWait, 25).substr(56), "100%");
     EXPECT_EQ(device.seenAtWait.At(30, 10).code, 'X') << "the last position as it stood";
 }
