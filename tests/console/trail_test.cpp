@@ -26,6 +26,12 @@ struct TrailOnTheConsole : testing::Test {
         console.MoveCursor(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
         console.WriteText(text);
     }
+    // A cleared screen in light red whose trailed cells stay `frames` frames.
+    void KeepTrailOnAClearScreen(uint32_t frames) {
+        console.SetTextColour(12);
+        console.ClearScreen();
+        console.KeepTrail(frames);
+    }
     const Cell& At(int column, int row) { return console.screen().At(column, row); }
     // Frames started, each with the trail's ageing.
     void Frames(int count) {
@@ -72,9 +78,7 @@ TEST_P(TrailFrames, TheTextStaysItsFramesThenFadesToALightGreyBlank) {
 INSTANTIATE_TEST_SUITE_P(Kept, TrailFrames, testing::ValuesIn(kKept));
 
 TEST_F(TrailOnTheConsole, AnyOtherWriteTakesTheCellOut) {
-    console.SetTextColour(12);
-    console.ClearScreen();
-    console.KeepTrail(3);
+    KeepTrailOnAClearScreen(3);
     TrailedAt(10, 5, "abcdefgh");
     TrailedAt(1, 9, "row nine");
     console.SetTextColour(14);
@@ -101,9 +105,7 @@ TEST_F(TrailOnTheConsole, AnyOtherWriteTakesTheCellOut) {
 // The "X" in the last cell scrolls the screen: each count goes up a row with
 // its cell, and the new last row has none.
 TEST_F(TrailOnTheConsole, AScrollCarriesTheCountsWithTheCells) {
-    console.SetTextColour(12);
-    console.ClearScreen();
-    console.KeepTrail(3);
+    KeepTrailOnAClearScreen(3);
     TrailedAt(7, 1, "gone");
     TrailedAt(5, 10, "a");
     WrittenAt(7, 2, "kept");
@@ -126,9 +128,7 @@ TEST_F(TrailOnTheConsole, AScrollCarriesTheCountsWithTheCells) {
 // counts stay with those cells, and every new cell has none.
 TEST_F(TrailOnTheConsole, AChangeOfSizeKeepsTheCountsAtTheirCells) {
     Screen& screen = console.screen();
-    console.SetTextColour(12);
-    console.ClearScreen();
-    console.KeepTrail(4);
+    KeepTrailOnAClearScreen(4);
     TrailedAt(10, 5, "a");
     TrailedAt(70, 20, "b");
     TrailedAt(80, 24, "c");
