@@ -154,9 +154,7 @@ int main(int argc, char* argv[]) {
         ScopedStatic<devuva::TerminalDevice> device(line.settings.fill);
         ScopedStatic<devuva::Console> console(*device);
         end = devuva::RunSaver(state, record, *console, random, line.settings);
-        // The "^C" and line end the console wrote are on the screen kept.
-        if (end.cause == devuva::Ending::Cause::kBreakTyped && (*device).KeepsTheScreen())
-            end.farewell.clear();
+        (*device).GiveBack((*console).screen(), end);
     } catch (const devuva::TerminalError& error) {
         return CannotRun(error.what());
     } catch (const std::exception& error) {

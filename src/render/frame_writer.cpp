@@ -137,11 +137,25 @@ void FrameWriter::Resize(TerminalSize size) {
     Invalidate();
 }
 
-std::string_view FrameWriter::CursorMove() {
+std::string_view FrameWriter::CursorMove(int column, int row) {
     out_.clear();
-    if (!place_.fits || cursorRow_ < 1 || cursorRow_ > place_.rows || cursorColumn_ < 1)
-        return out_;
-    Append(moves_.Cup(std::min(cursorColumn_, screen_.columns) - 1, cursorRow_ - 1));
+    if (!place_.fits || row < 1 || row > place_.rows || column < 1) return out_;
+    Append(moves_.Cup(std::min(column, screen_.columns) - 1, row - 1));
+    return out_;
+}
+
+std::string_view FrameWriter::LineStartMove(int column, int row) {
+    out_.clear();
+    if (!place_.fits) return out_;
+    const bool shown = row <= place_.rows;
+    int at = place_.top + (shown ? row : place_.rows) - 1;
+    bool lineEnd = column > 1 || !shown;
+    if (lineEnd && at + 1 < size_.rows) {
+        ++at;
+        lineEnd = false;
+    }
+    Append(caps_.Format(caps_.cup, at, 0));
+    if (lineEnd) Append("\r\n");
     return out_;
 }
 

@@ -46,7 +46,17 @@ class FrameWriter {
     // The move that takes the terminal's cursor to where the screen's cursor
     // stood in the last frame, on the terminal; empty when no frame placed
     // the screen or that row is not shown. Valid until the next call.
-    std::string_view CursorMove();
+    std::string_view CursorMove() { return CursorMove(cursorColumn_, cursorRow_); }
+    // The same for the screen's cell (column, row).
+    std::string_view CursorMove(int column, int row);
+    // The move that takes the terminal's cursor to the start of a line for
+    // what is written after the screen, given the screen's cursor (column,
+    // row): the terminal's own first column, on that row where the cursor
+    // stands at the start of a line, else on the row below, by a line end
+    // that scrolls the terminal where that row is its last; a row not shown
+    // counts as the one below the last shown. Empty when the screen is not
+    // placed. Valid until the next call.
+    std::string_view LineStartMove(int column, int row);
 
   private:
     void Append(std::string_view bytes) { out_.append(bytes); }

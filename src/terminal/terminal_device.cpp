@@ -46,6 +46,16 @@ TerminalDevice::TerminalDevice(bool fill)
       fill_(fill),
       writer_(session_.Capabilities(), session_.Size()) {}
 
+void TerminalDevice::GiveBack(const Screen& screen, ProgramEnd& end) {
+    const int column = screen.CursorColumn();
+    const int row = screen.CursorRow();
+    const bool lineFollows = !end.farewell.empty() || !end.complaint.empty();
+    session_.Restore(lineFollows ? writer_.LineStartMove(column, row)
+                                 : writer_.CursorMove(column, row));
+    if (end.cause == Ending::Cause::kBreakTyped && !session_.Capabilities().HasAlternateScreen())
+        end.farewell.clear();
+}
+
 void TerminalDevice::FitScreen(Screen& screen) {
     fitPending_ = false;
     if (!fill_) return;

@@ -26,6 +26,7 @@
 #include "console/device.h"
 #include "keys/key_decoder.h"
 #include "render/frame_writer.h"
+#include "runtime/ending.h"
 #include "terminal/fault_guard.h"
 #include "terminal/monotonic_clock.h"
 #include "terminal/signal_pipe.h"
@@ -39,12 +40,19 @@ class TerminalDevice : public Device {
     // Destroying the device puts the terminal back. fill: the screen takes
     // the terminal's size.
     explicit TerminalDevice(bool fill = false);
-    // Without an alternate screen the terminal is left with its cursor where
-    // the console's stands, so a "^C" or a report after it is written there.
+    // Where GiveBack did not, an escaping exception's way out: without an
+    // alternate screen the cursor is left where the last frame's stood.
     ~TerminalDevice() override { session_.Restore(writer_.CursorMove()); }
-    // Whether the terminal keeps the screen the program left (it has no
-    // alternate screen to leave): a "^C" the console wrote stays in sight.
-    bool KeepsTheScreen() const { return !session_.Capabilities().HasAlternateScreen(); }
+    // Gives the terminal back at the end of a run, before the ending's
+    // farewell and complaint are written. Without an alternate screen the
+    // screen stays, so a break's "^C" that the console wrote is not written
+    // again (the farewell is emptied), and the cursor is left where what
+    // comes next goes: the console's cursor (screen is the console's) for an
+    // ending that writes nothing; for one that writes a line, or has ended
+    // one with the "^C", the start of a line at the terminal's own first
+    // column, on the row below the console's cursor where that is not at the
+    // start of a line.
+    void GiveBack(const Screen& screen, ProgramEnd& end);
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 

@@ -24,10 +24,12 @@ expect_screen() {
 
 # The pane after an ending that keeps the last frame: the panel still in its
 # corner and the cursor at the console's: behind the "X" the break cut short,
-# with "^C" there and the cursor at the start of the next row, or, for a
-# signal taken in the pause, behind the panel, nothing written.
+# with "^C" there and the cursor at the start of the terminal's next row, or,
+# for a signal taken in the pause, behind the panel, nothing written. A pane
+# larger than the screen has it in the middle.
 expect_last_frame() {
     local what=$1 caret=$2 x y pane before
+    local left=$(((${E2E_COLUMNS:-80} - 80) / 2)) top=$(((${E2E_ROWS:-25} - 25) / 2))
     pane=$(e2e_capture)
     # The item goes over one of the panel's rows at most.
     [[ $pane == *"Poz: "* || $pane == *"Clr: "* ]] || e2e_fail "$what: the panel is gone"
@@ -36,13 +38,16 @@ expect_last_frame() {
     if [[ $caret == yes ]]; then
         # The rows one after another, as the console wraps them.
         local flat="" row
-        while IFS= read -r row; do flat+=$(printf '%-80s' "$row"); done <<<"$pane"
+        while IFS= read -r row; do
+            flat+=$(printf '%-80s' "${row:left:80}")
+        done < <(sed -n "$((top + 1)),$((top + 25))p" <<<"$pane")
         before=${flat%%"^C"*}
         [[ $before != "$flat" && ${flat#*"^C"} != *"^C"* ]] || e2e_fail "$what: not one ^C"
         [[ $before == *X ]] || e2e_fail "$what: the ^C is not behind the item"
-        # Its line end leaves the cursor at the start of the row after the one
-        # behind its "C": a "C" in the last column has wrapped it a row on.
-        ((x == 0 && y == (${#before} + 2) / 80 + 1)) ||
+        # Its line end leaves the cursor at the terminal's first column, where
+        # the shell goes on, on the row after the one behind its "C": a "C" in
+        # the last column has wrapped it a row on.
+        ((x == 0 && y == top + (${#before} + 2) / 80 + 1)) ||
             e2e_fail "$what: the cursor ($x,$y) is not at the start of the row after the ^C"
     else
         [[ $pane != *"^C"* ]] || e2e_fail "$what: a ^C was written"
@@ -88,6 +93,8 @@ term_while_stopped() {
 # The quit question clears the screen itself.
 ending "normal end" 0 quit expect_screen
 ending "Ctrl-C" 255 typed_break expect_last_frame yes
+E2E_COLUMNS=100 E2E_ROWS=31 ending "Ctrl-C, the screen centred" 255 typed_break \
+    expect_last_frame yes
 ending SIGTERM 143 term expect_last_frame no
 ending SIGHUP 129 hangup expect_last_frame no
 ending SIGINT 255 raised_break expect_last_frame no
@@ -96,18 +103,27 @@ ending SIGINT 255 raised_break expect_last_frame no
 ending "SIGTERM while stopped" 143 term_while_stopped expect_screen "echo typed at the saver"
 
 # The fatal error report: the record cannot be created, a directory has its
-# name. The report comes at the console's cursor, below the questions.
+# name. The record is made once the questions have cleared the console's
+# screen, which the terminal never showed: the report starts at the console's
+# cursor, on the screen's first row, at the terminal's own first column, the
+# screen centred or not, over what the screen showed there, and the questions
+# stay in sight below it.
 rm -f "$E2E_DIR/work/Devuva.pos"
 mkdir "$E2E_DIR/work/Devuva.pos"
-e2e_start linux
-e2e_answer 3 " " 0
-e2e_wait_exit
-e2e_expect_status 5
-e2e_expect_sane
-# The report wraps at the pane's edge: read as one line.
-e2e_capture | tr -d '\n' |
-    grep -Eq "zpravu'\) > Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.devuva: cannot create" ||
-    e2e_fail "fatal error: the report is not behind the last question"
-e2e_capture | grep -Fqx "devuva: -n runs without a record, -f FILE writes it elsewhere" ||
-    e2e_fail "fatal error: no line on the ways around it"
+for size in 80x25 100x31; do
+    E2E_COLUMNS=${size%x*} E2E_ROWS=${size#*x} e2e_start linux
+    e2e_answer 3 " " 0
+    e2e_wait_exit
+    e2e_expect_status 5
+    e2e_expect_sane
+    top=$(((${size#*x} - 25) / 2))
+    e2e_capture | sed -n "$((top + 1)),$((top + 3))p" | {
+        IFS= read -r report && IFS= read -r line && IFS= read -r wayOut &&
+            [[ $report =~ ^"Runtime error 005 at "[0-9A-F]{4}:[0-9A-F]{4}\. &&
+                $line == "devuva: cannot create 'Devuva.pos': not a regular file"* &&
+                $wayOut == "devuva: -n runs without a record, -f FILE writes it elsewhere"* ]]
+    } || e2e_fail "fatal error at $size: the report is not at the screen's first row"
+    e2e_shows "Co chcete zobrazovat?" || e2e_fail "fatal error at $size: the questions are gone"
+    echo "  fatal error at $size: at the console's cursor"
+done
 echo "PASS $E2E_NAME"

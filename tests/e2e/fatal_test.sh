@@ -3,7 +3,8 @@
 # because a directory has its name (and a line on the ways around it), one that cannot be deleted at the quit
 # question because it went away during the replay, and one that grows past
 # the file-size limit (SIGXFSZ at its default action, which would kill a
-# program that did not ignore it).
+# program that did not ignore it), also on a terminal without an alternate
+# screen.
 source "$(dirname "$0")/lib.sh"
 
 expect_report() {
@@ -38,4 +39,33 @@ rm -f "$E2E_DIR/work/Devuva.pos"
 E2E_PREFIX="env --default-signal=XFSZ prlimit --fsize=1024" E2E_ARGS="-m 2 -l -x -d 10" e2e_start
 expect_report 101 "devuva: cannot write 'Devuva.pos': File too large"
 [[ $(stat -c %s "$E2E_DIR/work/Devuva.pos") -le 1024 ]] || e2e_fail "the record passed the limit"
+
+# Without an alternate screen the report goes over the last frame, from the
+# terminal's own first column, on the row below the console's cursor: where
+# the frame that failed moved it, a step from the X last drawn, though it
+# never drew there. Mode 0 leaves that one X, on the report's row or the two
+# above it, and the panel whole unless the report scrolled the terminal.
+for size in 80x25 100x31; do
+    rm -f "$E2E_DIR/work/Devuva.pos"
+    columns=${size%x*} rows=${size#*x}
+    E2E_COLUMNS=$columns E2E_ROWS=$rows E2E_PREFIX="env --default-signal=XFSZ prlimit --fsize=1024" \
+        E2E_ARGS="-k -m 0 -l -x -d 10" e2e_start linux
+    e2e_wait_exit
+    e2e_expect_status 101
+    e2e_expect_sane
+    pane=$(e2e_capture)
+    report=$(grep -nE "^Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\." <<<"$pane" | cut -d: -f1) ||
+        true
+    [[ -n $report ]] || e2e_fail "$size: no report at the terminal's first column"
+    [[ $(e2e_row $((report + 1))) == "devuva: cannot write 'Devuva.pos': File too large"* ]] ||
+        e2e_fail "$size: the line for a person is not below the report"
+    for x in $(grep -n X <<<"$pane" | cut -d: -f1); do
+        ((x >= report - 2 && x <= report)) || e2e_fail "$size: the report on row $report, an X on $x"
+    done
+    if ((report < rows - 2)); then
+        [[ $(e2e_row $(((rows - 25) / 2 + 1))) =~ "Mod: 0 ("[0-9]")"$ ]] ||
+            e2e_fail "$size: the panel is not whole"
+    fi
+    echo "  $size without an alternate screen: below the console's cursor"
+done
 echo "PASS $E2E_NAME"

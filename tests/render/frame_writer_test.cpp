@@ -275,33 +275,54 @@ TEST(FrameWriter, EightColoursShowBrightAsBoldAndResetToLeaveIt) {
 
 // Given back, a terminal with an alternate screen is cleared and leaves it;
 // one without keeps the screen as the program left it, the cursor shown where
-// the console's stood in the last frame (the screen's place added), so that
-// what is written next goes there.
+// what is written next goes: at the console's cursor (the screen's place
+// added), or, where a line follows, at the start of a line on the terminal's
+// own first column, below the console's cursor unless that starts a line.
 TEST(FrameWriter, GivingBackClearsOnlyTheAlternateScreen) {
     struct Case {
         const char* term;
         TerminalSize size;
-        bool alternate;
-        int onColumn = 0;  // the terminal's cell of the console's cursor
-        int onRow = 0;
+        int column, row;       // the console's cursor
+        bool lineFollows;      // a report, or the line end after "^C"
+        int onColumn = 0;      // the terminal's cell the cursor goes to; 0: the
+        int onRow = 0;         // alternate screen cleared and left
+        bool lineEnd = false;  // and a line end from there
     };
     const Case cases[] = {
-        {.term = "xterm-256color", .size = {80, 25}, .alternate = true},
-        {.term = "linux", .size = {80, 25}, .alternate = false, .onColumn = 30, .onRow = 12},
-        {.term = "linux", .size = {100, 30}, .alternate = false, .onColumn = 40, .onRow = 14},
+        {"xterm-256color", {80, 25}, 30, 12, false},
+        {"xterm-256color", {100, 31}, 30, 12, true},
+        {"linux", {80, 25}, 30, 12, false, 30, 12},
+        {"linux", {100, 30}, 30, 12, false, 40, 14},
+        // After "^C": the row the console's line end went to.
+        {"linux", {80, 25}, 1, 13, true, 1, 13},
+        {"linux", {100, 31}, 1, 16, true, 1, 19},
+        // A report in mid-row starts the row below, scrolling from the last.
+        {"linux", {80, 25}, 38, 11, true, 1, 12},
+        {"linux", {100, 31}, 38, 11, true, 1, 15},
+        {"linux", {80, 25}, 38, 25, true, 1, 25, true},
+        {"linux", {100, 31}, 38, 25, true, 1, 29},
+        // Below the rows shown.
+        {"linux", {80, 24}, 1, 25, true, 1, 24, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.size.columns));
+        SCOPED_TRACE(std::string(c.term) + " " + std::to_string(c.size.columns) + "x" +
+                     std::to_string(c.size.rows) + " at " + std::to_string(c.column) + "," +
+                     std::to_string(c.row));
         WriterOn writer(c.term, true, c.size);
         Screen screen;
         PutAt(screen, 5, 3, 0x1E, "AB");
-        screen.MoveCursor(30, 12);
         writer.Frame(screen, false);
-        const std::string given = writer.Capabilities().GiveBack(writer->CursorMove());
+        // The cursor given counts, not the last frame's.
+        const std::string given =
+            writer.Capabilities().GiveBack(c.lineFollows ? writer->LineStartMove(c.column, c.row)
+                                                         : writer->CursorMove(c.column, c.row));
         const std::string reset = Cap("sgr0") + Cap("op");
-        EXPECT_EQ(given, c.alternate ? reset + Cap("cnorm") + Cap("clear") + Cap("rmcup")
-                                     : reset + Cup(c.onColumn, c.onRow) + Cap("cnorm"));
-        EXPECT_EQ(writer.Capabilities().enterScreen.empty(), !c.alternate);
+        const bool alternate = c.onColumn == 0;
+        const std::string move =
+            alternate ? "" : Cup(c.onColumn, c.onRow) + (c.lineEnd ? "\r\n" : "");
+        EXPECT_EQ(given, alternate ? reset + Cap("cnorm") + Cap("clear") + Cap("rmcup")
+                                   : reset + move + Cap("cnorm"));
+        EXPECT_EQ(writer.Capabilities().enterScreen.empty(), !alternate);
     }
 }
 
