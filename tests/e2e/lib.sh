@@ -195,7 +195,7 @@ e2e_as_nobody() {
 # (same directory, so a record file made by the first run is still there).
 e2e_start() {
     local term=${1:-tmux-256color} lang=${2:-C.UTF-8}
-    e2e_tmux kill-server >/dev/null 2>&1 || true
+    tmux_off "$SERVER_SOCKET"
     mkdir -p "$E2E_DIR/work"
     rm -f "$E2E_DIR/status" "$E2E_DIR/pid" "$E2E_DIR/stty.before" "$E2E_DIR/stty.after" \
         "$E2E_DIR/leftover"

@@ -33,7 +33,7 @@ mkdir -p "$E2E_DIR/client" "$E2E_DIR/home"
 # client of it in the harness's pane, started in client/.
 start_inner() {
     tmux_off "$INNER_SOCKET"
-    e2e_tmux kill-server >/dev/null 2>&1 || true
+    tmux_off "$SERVER_SOCKET"
     env PATH="$1" HOME="$E2E_DIR/home" "$(command -v tmux)" -L "$INNER_SOCKET" -f "$E2E_DIR/inner.conf" \
         new-session -d -s work -x 80 -y 25 "printf 'the work session\n'; exec sleep 3600"
     e2e_tmux new-session -d -s e2e -x 80 -y 25 -c "$E2E_DIR/client" \

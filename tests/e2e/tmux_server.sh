@@ -15,8 +15,17 @@ tmux_on() {
     tmux -L "$socket" -f "$conf" "$@"
 }
 
+# kill-server returns before the server has gone: a client started meanwhile
+# reaches the dying server ("server exited unexpectedly"), so this waits for
+# its process to end (two seconds at most) and takes the socket away.
 tmux_off() {
+    local pid i
+    pid=$(tmux -L "$1" display-message -p '#{pid}' 2>/dev/null) || pid=""
     tmux -L "$1" kill-server >/dev/null 2>&1 || true
+    for ((i = 0; i < 40; ++i)); do
+        [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
     # A killed server leaves its socket behind.
     rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$1"
 }
