@@ -43,6 +43,9 @@ class FrameWriter {
     void Invalidate();
     // The terminal's new size; the next frame draws whole.
     void Resize(TerminalSize size);
+    // Whether the terminal shows the last frame as it was written: one was,
+    // and no Invalidate or Resize has come since.
+    bool Valid() const { return valid_; }
     // The move that takes the terminal's cursor to where the screen's cursor
     // stood in the last frame, on the terminal; empty when no frame placed
     // the screen or that row is not shown. Valid until the next call.

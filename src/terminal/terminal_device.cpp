@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "runtime/ending.h"
 
@@ -47,13 +48,26 @@ TerminalDevice::TerminalDevice(bool fill)
       writer_(session_.Capabilities(), session_.Size()) {}
 
 void TerminalDevice::GiveBack(const Screen& screen, ProgramEnd& end) {
+    const bool kept = !session_.Capabilities().HasAlternateScreen();
+    // The screen the terminal keeps is the console's as the run left it, which
+    // may have changed since the last wait drew it (a clear just before a
+    // failure): the changes are sent, none where nothing changed. Where the
+    // terminal does not show the last frame (none was drawn, or it was given
+    // up, or the terminal was resized or handed to the shell since) it is
+    // left as it is.
+    std::string lastFrame;
+    const bool spoilt = toAct_.stop || toAct_.resume || toAct_.redraw;
+    if (kept && writer_.Valid() && !spoilt) {
+        lastFrame = writer_.Frame(screen, cursorVisible_, bellPending_);
+        bellPending_ = false;
+    }
     const int column = screen.CursorColumn();
     const int row = screen.CursorRow();
     const bool lineFollows = !end.farewell.empty() || !end.complaint.empty();
-    session_.Restore(lineFollows ? writer_.LineStartMove(column, row)
-                                 : writer_.CursorMove(column, row));
-    if (end.cause == Ending::Cause::kBreakTyped && !session_.Capabilities().HasAlternateScreen())
-        end.farewell.clear();
+    session_.Restore(
+        lineFollows ? writer_.LineStartMove(column, row) : writer_.CursorMove(column, row),
+        lastFrame);
+    if (end.cause == Ending::Cause::kBreakTyped && kept) end.farewell.clear();
 }
 
 void TerminalDevice::FitScreen(Screen& screen) {

@@ -45,13 +45,15 @@ class TerminalDevice : public Device {
     ~TerminalDevice() override { session_.Restore(writer_.CursorMove()); }
     // Gives the terminal back at the end of a run, before the ending's
     // farewell and complaint are written. Without an alternate screen the
-    // screen stays, so a break's "^C" that the console wrote is not written
-    // again (the farewell is emptied), and the cursor is left where what
-    // comes next goes: the console's cursor (screen is the console's) for an
-    // ending that writes nothing; for one that writes a line, or has ended
-    // one with the "^C", the start of a line at the terminal's own first
-    // column, on the row below the console's cursor where that is not at the
-    // start of a line.
+    // screen stays: where the terminal still shows the last frame drawn, it is
+    // first brought to the console's screen as the run left it, by one last
+    // frame sent in the give-back's own wait of a second at most; a break's
+    // "^C" that the console wrote is not written again (the farewell is
+    // emptied); and the cursor is left where what comes next goes: the
+    // console's cursor (screen is the console's) for an ending that writes
+    // nothing; for one that writes a line, or has ended one with the "^C",
+    // the start of a line at the terminal's own first column, on the row
+    // below the console's cursor where that is not at the start of a line.
     void GiveBack(const Screen& screen, ProgramEnd& end);
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;

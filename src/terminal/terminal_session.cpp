@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "terminal/load_capabilities.h"
 
@@ -39,18 +40,20 @@ void TerminalSession::Take() {
     taken_ = true;
 }
 
-void TerminalSession::Leave(std::string_view cursorAt) {
+void TerminalSession::Leave(std::string_view cursorAt, std::string_view lastFrame) {
     if (!taken_) return;
     taken_ = false;
-    SendWithinASecond(caps_.GiveBack(cursorAt));
+    std::string bytes(lastFrame);
+    bytes.append(caps_.GiveBack(cursorAt));
+    SendWithinASecond(bytes);
     if (haveOriginal_) tcsetattr(STDIN_FILENO, TCSANOW, &original_);
 }
 
-void TerminalSession::Restore(std::string_view cursorAt) {
+void TerminalSession::Restore(std::string_view cursorAt, std::string_view lastFrame) {
     if (!taken_) return;
     // Keys typed at the saver are not the shell's.
     tcflush(STDIN_FILENO, TCIFLUSH);
-    Leave(cursorAt);
+    Leave(cursorAt, lastFrame);
 }
 
 void TerminalSession::SetProgramModes() {

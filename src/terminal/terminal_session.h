@@ -35,15 +35,17 @@ class TerminalSession {
     const TerminalOutput& Output() const { return output_; }
     // Hands the terminal back for a while (suspend): its own modes and screen.
     // The frame writer must draw whole afterwards. cursorAt: the move to the
-    // console's cursor, where a terminal without an alternate screen is left.
-    void Leave(std::string_view cursorAt = {});
+    // console's cursor, where a terminal without an alternate screen is left;
+    // lastFrame: the frame that brings it to the console's screen first, sent
+    // in the same wait.
+    void Leave(std::string_view cursorAt = {}, std::string_view lastFrame = {});
     // Takes it over again after Leave, or after being stopped and continued
     // (whoever ran meanwhile may have changed the modes); the frame writer
     // must draw whole.
     void Resume() { Take(); }
     // Puts the terminal back for good, as Leave does. Safe to call more than
     // once.
-    void Restore(std::string_view cursorAt = {});
+    void Restore(std::string_view cursorAt = {}, std::string_view lastFrame = {});
 
   private:
     void Take();

@@ -104,10 +104,10 @@ ending "SIGTERM while stopped" 143 term_while_stopped expect_screen "echo typed 
 
 # The fatal error report: the record cannot be created, a directory has its
 # name. The record is made once the questions have cleared the console's
-# screen, which the terminal never showed: the report starts at the console's
-# cursor, on the screen's first row, at the terminal's own first column, the
-# screen centred or not, over what the screen showed there, and the questions
-# stay in sight below it.
+# screen: the terminal is brought to that cleared screen before the report,
+# which starts at the console's cursor, on the screen's first row, at the
+# terminal's own first column, the screen centred or not, and nothing of the
+# questions is left around it.
 rm -f "$E2E_DIR/work/Devuva.pos"
 mkdir "$E2E_DIR/work/Devuva.pos"
 for size in 80x25 100x31; do
@@ -117,13 +117,15 @@ for size in 80x25 100x31; do
     e2e_expect_status 5
     e2e_expect_sane
     top=$(((${size#*x} - 25) / 2))
-    e2e_capture | sed -n "$((top + 1)),$((top + 3))p" | {
+    pane=$(e2e_capture)
+    sed -n "$((top + 1)),$((top + 3))p" <<<"$pane" | {
         IFS= read -r report && IFS= read -r line && IFS= read -r wayOut &&
-            [[ $report =~ ^"Runtime error 005 at "[0-9A-F]{4}:[0-9A-F]{4}\. &&
-                $line == "devuva: cannot create 'Devuva.pos': not a regular file"* &&
-                $wayOut == "devuva: -n runs without a record, -f FILE writes it elsewhere"* ]]
+            [[ $report =~ ^"Runtime error 005 at "[0-9A-F]{4}:[0-9A-F]{4}\.$ &&
+                $line == "devuva: cannot create 'Devuva.pos': not a regular file" &&
+                $wayOut == "devuva: -n runs without a record, -f FILE writes it elsewhere" ]]
     } || e2e_fail "fatal error at $size: the report is not at the screen's first row"
-    e2e_shows "Co chcete zobrazovat?" || e2e_fail "fatal error at $size: the questions are gone"
-    echo "  fatal error at $size: at the console's cursor"
+    [[ -z $(sed "$((top + 1)),$((top + 3))d" <<<"$pane" | tr -d ' \n') ]] ||
+        e2e_fail "fatal error at $size: the cleared screen is not blank around the report"
+    echo "  fatal error at $size: on the cleared screen, at the console's cursor"
 done
 echo "PASS $E2E_NAME"

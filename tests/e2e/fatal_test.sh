@@ -40,32 +40,29 @@ E2E_PREFIX="env --default-signal=XFSZ prlimit --fsize=1024" E2E_ARGS="-m 2 -l -x
 expect_report 101 "devuva: cannot write 'Devuva.pos': File too large"
 [[ $(stat -c %s "$E2E_DIR/work/Devuva.pos") -le 1024 ]] || e2e_fail "the record passed the limit"
 
-# Without an alternate screen the report goes over the last frame, from the
-# terminal's own first column, on the row below the console's cursor: where
-# the frame that failed moved it, a step from the X last drawn, though it
-# never drew there. Mode 0 leaves that one X, on the report's row or the two
-# above it, and the panel whole unless the report scrolled the terminal.
+# Without an alternate screen the report goes on the screen as the run left
+# it, from the terminal's own first column, on the row below the console's
+# cursor. In mode 0 the frame that failed had cleared the screen and moved the
+# cursor to the item's next place, but drawn neither the item nor the panel:
+# the screen is blank but for the report, which stands on the screen's rows.
 for size in 80x25 100x31; do
     rm -f "$E2E_DIR/work/Devuva.pos"
     columns=${size%x*} rows=${size#*x}
+    top=$(((rows - 25) / 2))
     E2E_COLUMNS=$columns E2E_ROWS=$rows E2E_PREFIX="env --default-signal=XFSZ prlimit --fsize=1024" \
         E2E_ARGS="-k -m 0 -l -x -d 10" e2e_start linux
     e2e_wait_exit
     e2e_expect_status 101
     e2e_expect_sane
     pane=$(e2e_capture)
-    report=$(grep -nE "^Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\." <<<"$pane" | cut -d: -f1) ||
+    report=$(grep -nE "^Runtime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\.$" <<<"$pane" | cut -d: -f1) ||
         true
     [[ -n $report ]] || e2e_fail "$size: no report at the terminal's first column"
-    [[ $(e2e_row $((report + 1))) == "devuva: cannot write 'Devuva.pos': File too large"* ]] ||
+    ((report > top && report <= top + 26)) || e2e_fail "$size: the report on row $report"
+    [[ $(e2e_row $((report + 1))) == "devuva: cannot write 'Devuva.pos': File too large" ]] ||
         e2e_fail "$size: the line for a person is not below the report"
-    for x in $(grep -n X <<<"$pane" | cut -d: -f1); do
-        ((x >= report - 2 && x <= report)) || e2e_fail "$size: the report on row $report, an X on $x"
-    done
-    if ((report < rows - 2)); then
-        [[ $(e2e_row $(((rows - 25) / 2 + 1))) =~ "Mod: 0 ("[0-9]")"$ ]] ||
-            e2e_fail "$size: the panel is not whole"
-    fi
-    echo "  $size without an alternate screen: below the console's cursor"
+    [[ -z $(sed "${report},$((report + 1))d" <<<"$pane" | tr -d ' \n') ]] ||
+        e2e_fail "$size: the screen is not blank around the report"
+    echo "  $size without an alternate screen: on the screen the failed frame cleared"
 done
 echo "PASS $E2E_NAME"
