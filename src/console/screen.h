@@ -14,13 +14,9 @@
 #include <optional>
 #include <span>
 
-namespace devuva {
+#include "console/cell.h"
 
-struct Cell {
-    uint8_t code = ' ';
-    uint8_t attr = 0x07;
-    bool operator==(const Cell&) const = default;
-};
+namespace devuva {
 
 struct ScreenSize {
     int columns = 80;
@@ -50,8 +46,7 @@ class Screen {
   public:
     static constexpr int kColumns = 80;
     static constexpr int kRows = 25;
-    // Positions are 8-bit values.
-    static constexpr int kMaxSide = 255;
+    static constexpr int kMaxSide = kMaxScreenSide;
     // No terminal of fewer rows shows a screen or gives it its size.
     static constexpr int kLeastRows = 24;
     static constexpr uint8_t kStartAttr = 0x07;  // light grey on black

@@ -7,7 +7,8 @@ namespace devuva {
 
 namespace {
 
-constexpr Cell kFaded{' ', Screen::kStartAttr};
+// A faded cell: the blank in light grey on black.
+constexpr Cell kFaded{};
 // Cells looked at together: a block without the frame ending is passed over
 // in one comparison the compiler makes wide.
 constexpr std::size_t kBlock = 64;

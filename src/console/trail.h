@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <span>
 
-#include "console/screen.h"
+#include "console/cell.h"
 
 namespace devuva {
 
 class Trail {
   public:
-    static constexpr int kCells = Screen::kMaxSide * Screen::kMaxSide;
+    static constexpr int kCells = kMaxScreenSide * kMaxScreenSide;
 
     // The frames of the cells, for the largest screen. Left as it is found:
     // only the cells of the screen in use are touched, where a trail is kept.

@@ -15,7 +15,7 @@ namespace devuva {
 
 // The run written to a file as an asciicast instead of shown on a terminal.
 struct CastRequest {
-    static constexpr uint32_t kDefaultFrames = 600;  // a minute at the default pace
+    static constexpr uint32_t kDefaultFrames = kCastFrames;
 
     std::string file;
     uint32_t frames = kDefaultFrames;  // a live run's length

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "control/command_line.h"
+#include "control/run_settings.h"
 #include "display/palette.h"
 
 namespace devuva {
@@ -88,7 +88,7 @@ constexpr std::array kOptions = {
               Synopsis::kWithPrevious,
               nullptr,
               {1, 2147483647},
-              CastRequest::kDefaultFrames},
+              kCastFrames},
     OptionRow{kSize, '\0', "size", "COLSxROWS",
               "with -F and -c: the cast's screen, {sizes} (as 132x43)", Synopsis::kWithPrevious},
     OptionRow{kHelp, 'h', "help", nullptr, "this text on standard output, exit status {normal}",

@@ -17,6 +17,8 @@ namespace devuva {
 
 // The pause after each frame when the command line sets none.
 inline constexpr uint16_t kFrameMs = 100;
+// A cast's length when the command line sets none: a minute at that pace.
+inline constexpr uint32_t kCastFrames = 600;
 
 // Answers given in advance, each set exactly as its key would set it.
 struct Preset {
