@@ -122,24 +122,10 @@ void Screen::Resize(ScreenSize size) {
     if (columns == columns_ && rows == rows_) return;
     if (listener_ != nullptr) listener_->BeforeResize(*this, {columns, rows});
     const Cell blank{' ', attr_};
-    const int kept = std::min(columns, columns_);
     const int keptRows = std::min(rows, rows_);
-    Cell* const cells = cells_.all;
-    // Each kept row moves to its place at the new width: from the top when
-    // rows get shorter, from the bottom when they get longer, so no row is
-    // overwritten before it has moved.
-    const auto moveRow = [&](int r) {
-        Cell* to = cells + r * columns;
-        std::memmove(to, cells + r * columns_, sizeof(Cell) * static_cast<std::size_t>(kept));
-        Fill(r * columns + kept, columns - kept, blank);
-    };
-    if (columns <= columns_) {
-        for (int r = 0; r < keptRows; ++r)
-            moveRow(r);
-    } else {
-        for (int r = keptRows - 1; r >= 0; --r)
-            moveRow(r);
-    }
+    // Each kept row moves to its place at the new width, blank beyond it.
+    MoveRowsToWidth(cells_.all, columns_, columns, keptRows,
+                    [&](int from, int count) { Fill(from, count, blank); });
     Fill(keptRows * columns, (rows - keptRows) * columns, blank);
     if (trail_ != nullptr) trail_->Resized(columns_, columns, keptRows, rows);
     columns_ = columns;

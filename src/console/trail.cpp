@@ -34,22 +34,8 @@ void Trail::ScrolledUp(int columns, int cells) {
 }
 
 void Trail::Resized(int oldColumns, int columns, int keptRows, int rows) {
-    const int kept = std::min(columns, oldColumns);
-    uint32_t* const stamps = stamps_;
-    // From the top when rows get shorter, from the bottom when they get
-    // longer, so no row is overwritten before it has moved.
-    const auto moveRow = [&](int r) {
-        std::memmove(stamps + r * columns, stamps + r * oldColumns,
-                     sizeof(uint32_t) * static_cast<std::size_t>(kept));
-        Dropped(r * columns + kept, columns - kept);
-    };
-    if (columns <= oldColumns) {
-        for (int r = 0; r < keptRows; ++r)
-            moveRow(r);
-    } else {
-        for (int r = keptRows - 1; r >= 0; --r)
-            moveRow(r);
-    }
+    MoveRowsToWidth(stamps_, oldColumns, columns, keptRows,
+                    [&](int from, int count) { Dropped(from, count); });
     Dropped(keptRows * columns, (rows - keptRows) * columns);
 }
 
