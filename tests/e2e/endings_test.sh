@@ -37,9 +37,12 @@ expect_last_frame() {
     y=$(e2e_flag cursor_y)
     if [[ $caret == yes ]]; then
         # The rows one after another, as the console wraps them.
+        # Padded by characters: printf pads by bytes, and the panel's colour
+        # swatch is three of them.
         local flat="" row
         while IFS= read -r row; do
-            flat+=$(printf '%-80s' "${row:left:80}")
+            row=${row:left:80}
+            flat+=$row$(printf '%*s' $((80 - ${#row})) '')
         done < <(sed -n "$((top + 1)),$((top + 25))p" <<<"$pane")
         before=${flat%%"^C"*}
         [[ $before != "$flat" && ${flat#*"^C"} != *"^C"* ]] || e2e_fail "$what: not one ^C"
